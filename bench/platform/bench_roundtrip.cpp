@@ -1,0 +1,248 @@
+// Round-trip latency of the device library against a raw baseline, and the
+// engine's idle CPU.
+//
+//   bench_roundtrip [rounds]
+//
+// (a) raw: two processes (fork) and a shared mapping, request 0 bytes, answer
+//     688 bytes, the same spin-then-futex hand-over as the transport;
+// (b) qxdll_SendCommand(module 0, command 3, 688-byte out) against a spawned
+//     ZYRAEngine;
+// (c) that engine's CPU over 5 s without any client [% of one core].
+// Stops by itself; the engine it starts is shut down and reaped.
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "os.h"
+#include "qxdll.h"
+#include "transport.h"
+
+namespace {
+
+using zyra::os::cpuRelax;
+using zyra::os::futexWait;
+using zyra::os::futexWake;
+using zyra::os::monotonicNs;
+namespace tp = zyra::transport;
+
+constexpr uint32_t kAnswerSize = 688;
+constexpr int kWarmup = 2000;
+
+struct Stats {
+    double medianUs;
+    double p99Us;
+};
+
+Stats summarise(std::vector<uint64_t> ns) {
+    std::sort(ns.begin(), ns.end());
+    auto at = [&](double q) { return ns[static_cast<size_t>(q * static_cast<double>(ns.size() - 1))] / 1000.0; };
+    return Stats{at(0.5), at(0.99)};
+}
+
+/* ---- (a) the raw baseline ------------------------------------------------ */
+
+struct alignas(64) RawChannel {
+    alignas(64) std::atomic<uint32_t> reqSeq;
+    std::atomic<uint32_t> serverSleeping;
+    std::atomic<uint32_t> stop;
+    alignas(64) std::atomic<uint32_t> ansSeq;
+    std::atomic<uint32_t> clientSleeping;
+    alignas(64) uint8_t answer[kAnswerSize];
+};
+
+void rawServer(RawChannel* ch) {
+    uint32_t last = 0;
+    bool answered = false;
+    while (!ch->stop.load()) {
+        uint32_t seq = ch->reqSeq.load(std::memory_order_acquire);
+        if (seq == last && answered) {
+            uint64_t until = monotonicNs() + tp::kEngineSpinNs;
+            for (unsigned n = 0; seq == last; ++n) {
+                cpuRelax();
+                seq = ch->reqSeq.load(std::memory_order_acquire);
+                if ((n & 63) == 63 && monotonicNs() > until) break;
+            }
+            answered = false;
+        }
+        if (seq == last) {
+            ch->serverSleeping.store(1);
+            if (ch->reqSeq.load() == last && !ch->stop.load()) {
+                futexWait(&ch->reqSeq, last, tp::kWaitSliceNs);
+            }
+            ch->serverSleeping.store(0);
+            continue;
+        }
+        last = seq;
+        std::memset(ch->answer, 0, kAnswerSize);
+        std::memcpy(ch->answer, &seq, sizeof seq);
+        ch->ansSeq.store(seq);
+        if (ch->clientSleeping.load()) futexWake(&ch->ansSeq);
+        answered = true;
+    }
+}
+
+uint64_t rawRoundTrip(RawChannel* ch, uint32_t seq, uint8_t* out) {
+    uint64_t t0 = monotonicNs();
+    ch->reqSeq.store(seq);
+    if (ch->serverSleeping.load()) futexWake(&ch->reqSeq);
+    uint64_t spinUntil = t0 + tp::kClientSpinNs;
+    bool done = false;
+    for (unsigned n = 1; !done; ++n) {
+        cpuRelax();
+        done = ch->ansSeq.load(std::memory_order_acquire) == seq;
+        if (!done && (n & 63) == 0 && monotonicNs() >= spinUntil) break;
+    }
+    while (!done) {
+        ch->clientSleeping.store(1);
+        uint32_t seen = ch->ansSeq.load();
+        if (seen != seq) futexWait(&ch->ansSeq, seen, tp::kWaitSliceNs);
+        ch->clientSleeping.store(0);
+        done = ch->ansSeq.load(std::memory_order_acquire) == seq;
+    }
+    std::memcpy(out, ch->answer, kAnswerSize);
+    return monotonicNs() - t0;
+}
+
+bool benchRaw(int rounds, Stats* stats) {
+    void* mem = mmap(nullptr, sizeof(RawChannel), PROT_READ | PROT_WRITE,
+                     MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED) return false;
+    auto* ch = new (mem) RawChannel();
+    pid_t server = fork();
+    if (server < 0) return false;
+    if (server == 0) {
+        rawServer(ch);
+        _exit(0);
+    }
+    std::vector<uint64_t> samples;
+    samples.reserve(static_cast<size_t>(rounds));
+    uint8_t out[kAnswerSize];
+    uint32_t seq = 0;
+    for (int i = 0; i < kWarmup + rounds; ++i) {
+        uint64_t ns = rawRoundTrip(ch, ++seq, out);
+        if (i >= kWarmup) samples.push_back(ns);
+    }
+    ch->stop.store(1);
+    futexWake(&ch->reqSeq);
+    waitpid(server, nullptr, 0);
+    munmap(mem, sizeof(RawChannel));
+    *stats = summarise(std::move(samples));
+    return true;
+}
+
+/* ---- (b), (c) against a spawned engine ------------------------------------ */
+
+std::u16string toU16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+bool waitFor(bool (*done)(), int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+pid_t enginePid(const std::string& ns) {
+    zyra::os::SharedMemory cb = zyra::os::SharedMemory::open(
+        tp::controlBlockName(ns), zyra::os::SharedMemory::Mode::OpenExisting,
+        sizeof(tp::ControlBlock), false, nullptr);
+    return cb.valid() ? static_cast<const tp::ControlBlock*>(cb.data())->enginePid : 0;
+}
+
+double idleCpuPercent(pid_t pid, int seconds) {
+    zyra::os::ProcStat a, b;
+    if (!zyra::os::readProcStat(pid, &a)) return -1;
+    uint64_t t0 = monotonicNs();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    if (!zyra::os::readProcStat(pid, &b)) return -1;
+    double cpuS = static_cast<double>(b.cpuTicks - a.cpuTicks) /
+                  static_cast<double>(zyra::os::clockTicksPerSecond());
+    double wallS = static_cast<double>(monotonicNs() - t0) / 1e9;
+    return 100.0 * cpuS / wallS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = argc > 1 ? std::atoi(argv[1]) : 20000;
+    if (rounds < 100) rounds = 100;
+    // Engines we start are re-parented to us, so we reap them.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+
+    Stats raw{};
+    if (!benchRaw(rounds, &raw)) {
+        std::fprintf(stderr, "raw baseline failed\n");
+        return 1;
+    }
+    std::printf("(a) raw shm round trip (0 B in, %u B out), %d rounds: median %.2f us, p99 %.2f us\n",
+                kAnswerSize, rounds, raw.medianUs, raw.p99Us);
+
+    std::string ns = "bench-" + std::to_string(getpid());
+    setenv(tp::kNamespaceVariable, ns.c_str(), 1);
+    const std::u16string exe = toU16(ZYRA_ENGINE_EXE);
+    if (qxdll_StartProcess(exe.c_str(), 0, u"ZYRAEngine", 0) != 0 ||
+        !waitFor([] { return qxdll_IsQxLibRunning(u"ZYRAEngine") == 1; }, 10000)) {
+        std::fprintf(stderr, "the engine did not start\n");
+        return 1;
+    }
+    pid_t pid = enginePid(ns);
+    int exitCode = 0;
+
+    // (c) first: no client has a device yet.
+    double idle = idleCpuPercent(pid, 5);
+    uint64_t h = 0;
+    if (qxdll_CreateDevice(&h, u"bench", 0, 0) != 0) {
+        std::fprintf(stderr, "CreateDevice failed\n");
+        exitCode = 1;
+    } else {
+        std::vector<uint64_t> samples;
+        samples.reserve(static_cast<size_t>(rounds));
+        uint8_t out[kAnswerSize];
+        for (int i = 0; i < kWarmup + rounds && exitCode == 0; ++i) {
+            uint64_t t0 = monotonicNs();
+            int32_t r = qxdll_SendCommand(h, 0, 3, nullptr, 0, out, kAnswerSize, 0, nullptr);
+            uint64_t ns1 = monotonicNs() - t0;
+            if (r != 0) {
+                std::fprintf(stderr, "SendCommand answered %d\n", r);
+                exitCode = 1;
+            }
+            if (i >= kWarmup) samples.push_back(ns1);
+        }
+        qxdll_CloseDevice(&h, 0);
+        if (exitCode == 0) {
+            Stats eng = summarise(std::move(samples));
+            std::printf("(b) qxdll_SendCommand(0, 3, %u B out), %d rounds: median %.2f us, p99 %.2f us\n",
+                        kAnswerSize, rounds, eng.medianUs, eng.p99Us);
+            std::printf("    ratio to raw: median %.2fx, p99 %.2fx\n", eng.medianUs / raw.medianUs,
+                        eng.p99Us / raw.p99Us);
+        }
+    }
+    std::printf("(c) engine idle CPU over 5 s, no client: %.2f %% of one core\n", idle);
+
+    uint64_t ctrl = 0;
+    if (qxdll_OpenCtrlChannel(&ctrl, u"ZYRAEngine") == 0) qxdll_Shutdown(&ctrl);
+    bool gone = false;
+    for (int waited = 0; waited < 10000 && !gone; waited += 10) {
+        gone = waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!gone) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        std::fprintf(stderr, "the engine did not stop; killed\n");
+        exitCode = 1;
+    }
+    return exitCode;
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and prints every figure with its baseline.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+export PATH="$PWD/.venv/bin:$PATH"
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZYRA_BUILD_PYTHON=OFF \
+  -DZYRA_BUILD_BENCH=ON >/dev/null
+cmake --build build/bench --target bench_roundtrip
+baseline=$(find build/bench -name bench_roundtrip -type f -perm -u+x | head -n 1)
+echo "== device library and engine (C++)"
+"$baseline"
+echo "== Python"
+python bench/bench_python.py --baseline "$baseline"

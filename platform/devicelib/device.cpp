@@ -1,0 +1,264 @@
+#include "device.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "result_codes.h"
+
+namespace zyra::devicelib {
+
+using transport::ChannelHeader;
+using transport::ControlAnswer;
+using transport::ControlOp;
+using transport::ControlRequest;
+
+HandleTable<Device>& deviceTable() {
+    static HandleTable<Device> table(HandleTag::Device, 4096);
+    return table;
+}
+
+Device::~Device() = default;
+
+ControlRequest Device::controlRequest(ControlOp op) const {
+    ControlRequest rq{};
+    rq.op = static_cast<uint32_t>(op);
+    rq.clientPid = self_.pid;
+    rq.clientStartTime = self_.startTime;
+    rq.deviceId = id_;
+    rq.generation = generation_;
+    return rq;
+}
+
+int32_t Device::create(const char16_t* name, int32_t type, std::shared_ptr<Device>* out) {
+    std::shared_ptr<EngineLink> engine = currentEngine();
+    if (!engine || !engine->serving()) return rc::kNoEngine;
+
+    std::shared_ptr<Device> device(new Device());
+    device->engine_ = engine;
+    device->self_ = os::selfIdentity();
+    ControlRequest rq = device->controlRequest(ControlOp::CreateDevice);
+    rq.args[0] = static_cast<uint32_t>(type);
+    for (size_t i = 0; name && i + 1 < transport::kDeviceNameChars && name[i]; ++i) {
+        rq.name[i] = name[i];
+    }
+    ControlAnswer answer{};
+    int32_t result = engine->control(rq, &answer);
+    if (result != rc::kOk) return result;
+    if (answer.result != rc::kOk) return answer.result;
+    device->id_ = answer.deviceId;
+    device->generation_ = answer.generation;
+
+    device->channel_ = os::SharedMemory::open(transport::channelName(engine->ns(), device->id_),
+                                              os::SharedMemory::Mode::OpenExisting,
+                                              transport::kChannelBytes, true, nullptr);
+    auto* header = device->channel_.valid() ? static_cast<ChannelHeader*>(device->channel_.data())
+                                            : nullptr;
+    if (!header || __atomic_load_n(&header->magic, __ATOMIC_ACQUIRE) != transport::kChannelMagic ||
+        header->layoutVersion != transport::kLayoutVersion ||
+        header->instance != engine->instance() || header->deviceId != device->id_ ||
+        header->generation != device->generation_ ||
+        header->inCapacity != transport::kChannelInBytes ||
+        header->outCapacity != transport::kChannelOutBytes) {
+        ControlAnswer ignored{};
+        engine->control(device->controlRequest(ControlOp::CloseDevice), &ignored);
+        return rc::kNoEngine;
+    }
+    device->header_ = header;
+    device->lastSeq_ = header->reqSeq.load();
+    *out = std::move(device);
+    return rc::kOk;
+}
+
+int32_t Device::close() {
+    {
+        std::lock_guard<std::mutex> lock(commandMu_);  // waits for a command in flight
+        if (closed_) return rc::kInvalidHandle;
+        closed_ = true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(statusMu_);
+        status_.clear();
+    }
+    // The device is gone for this client whatever the engine answers; an
+    // engine that died or restarted has dropped it already.
+    ControlAnswer answer{};
+    engine_->control(controlRequest(ControlOp::CloseDevice), &answer);
+    return rc::kOk;
+}
+
+int32_t Device::send(const Command& c) {
+    if ((c.in1Size && !c.in1) || (c.in2Size && !c.in2) || (c.out1Size && !c.out1) ||
+        (c.out2Size && !c.out2)) {
+        return rc::kNullPointer;
+    }
+    if (c.in1Size > transport::kChannelInBytes ||
+        c.in2Size > transport::kChannelInBytes - c.in1Size) {
+        return rc::kInTooLarge;
+    }
+    if (c.out1Size > transport::kChannelOutBytes ||
+        c.out2Size > transport::kChannelOutBytes - c.out1Size) {
+        return rc::kOutTooLarge;
+    }
+
+    std::lock_guard<std::mutex> lock(commandMu_);
+    if (closed_) return rc::kInvalidHandle;
+    if (header_->closed.load() || !engine_->aliveCached()) return rc::kNoEngine;
+    uint32_t timeoutMs = c.options ? c.options->timeoutMs : kPlainCommandTimeoutMs;
+    uint64_t deadline = timeoutMs ? os::monotonicNs() + uint64_t{timeoutMs} * 1000000u : 0;
+
+    if (busy_) {
+        // The last request timed out: its late answer must be in (and is
+        // dropped) before the channel takes a new request.
+        int32_t r = waitAnswer(lastSeq_, deadline);
+        if (r != rc::kOk) return r;
+        busy_ = false;
+    }
+
+    transport::CommandRequest& rq = header_->request;
+    rq.moduleId = c.moduleId;
+    rq.commandId = c.commandId;
+    rq.flag = c.flag;
+    rq.hasOptions = c.options ? 1 : 0;
+    rq.option0 = c.options ? c.options->option0 : 0;
+    rq.option1 = c.options ? c.options->option1 : 0;
+    rq.timeoutMs = c.options ? c.options->timeoutMs : 0;
+    rq.hasVersion = c.version ? 1 : 0;
+    rq.version[0] = c.version ? c.version->major : 0;
+    rq.version[1] = c.version ? c.version->minor : 0;
+    rq.version[2] = c.version ? c.version->revision : 0;
+    rq.version[3] = c.version ? c.version->fix : 0;
+    rq.in1Size = c.in1Size;
+    rq.in2Size = c.in2Size;
+    rq.out1Size = c.out1Size;
+    rq.out2Size = c.out2Size;
+    rq.dbl = c.dbl ? 1 : 0;
+    uint8_t* in = transport::channelInArea(header_);
+    if (c.in1Size) std::memcpy(in, c.in1, c.in1Size);
+    if (c.in2Size) std::memcpy(in + c.in1Size, c.in2, c.in2Size);
+
+    uint32_t seq = lastSeq_ + 1;
+    lastSeq_ = seq;
+    header_->reqSeq.store(seq);  // seq_cst: pairs with the engine's sleeping flag
+    if (header_->engineSleeping.load()) os::futexWake(&header_->reqSeq);
+
+    int32_t r = waitAnswer(seq, deadline);
+    if (r != rc::kOk) return r;
+    const uint8_t* out = transport::channelOutArea(header_);
+    if (c.out1Size) std::memcpy(c.out1, out, c.out1Size);
+    if (c.out2Size) std::memcpy(c.out2, out + c.out1Size, c.out2Size);
+    return header_->answer.result;
+}
+
+int32_t Device::waitAnswer(uint32_t seq, uint64_t deadlineNs) {
+    std::atomic<uint32_t>& ans = header_->ansSeq;
+    if (ans.load(std::memory_order_acquire) == seq) return rc::kOk;
+    const uint64_t spinUntil = os::monotonicNs() + transport::kClientSpinNs;
+    for (unsigned n = 1;; ++n) {
+        os::cpuRelax();
+        if (ans.load(std::memory_order_acquire) == seq) return rc::kOk;
+        if ((n & 63) == 0 && os::monotonicNs() >= spinUntil) break;
+    }
+    for (;;) {
+        header_->clientSleeping.store(1);
+        uint32_t seen = ans.load();
+        if (seen != seq) {
+            uint64_t slice = transport::kWaitSliceNs;
+            if (deadlineNs) {
+                uint64_t now = os::monotonicNs();
+                slice = deadlineNs > now ? std::min(slice, deadlineNs - now) : 0;
+            }
+            if (slice) os::futexWait(&ans, seen, slice);
+        }
+        header_->clientSleeping.store(0);
+        if (ans.load(std::memory_order_acquire) == seq) return rc::kOk;
+        if (header_->closed.load() || !engine_->alive()) {
+            busy_ = true;
+            return rc::kNoEngine;
+        }
+        if (deadlineNs && os::monotonicNs() >= deadlineNs) {
+            busy_ = true;
+            return rc::kCommandTimeout;
+        }
+    }
+}
+
+int32_t Device::requestStatus(uint32_t moduleId, uint32_t index, uint32_t size, uint32_t period,
+                              int32_t* channelId) {
+    {
+        std::lock_guard<std::mutex> lock(commandMu_);
+        if (closed_) return rc::kInvalidHandle;
+    }
+    ControlRequest rq = controlRequest(ControlOp::RequestStatus);
+    rq.args[0] = moduleId;
+    rq.args[1] = index;
+    rq.args[2] = size;
+    rq.args[3] = period;
+    ControlAnswer answer{};
+    int32_t r = engine_->control(rq, &answer);
+    if (r != rc::kOk) return r;
+    if (answer.result != rc::kOk) return answer.result;
+
+    auto mapping = std::make_unique<StatusMapping>();
+    mapping->memory = os::SharedMemory::open(
+        transport::imageName(engine_->ns(), moduleId, index), os::SharedMemory::Mode::OpenExisting,
+        transport::kImageDataOffset + size, false, nullptr);
+    const auto* header = mapping->memory.valid()
+                             ? static_cast<const transport::ImageHeader*>(mapping->memory.data())
+                             : nullptr;
+    if (!header || header->magic != transport::kImageMagic ||
+        header->instance != engine_->instance() || header->moduleId != moduleId ||
+        header->index != index || header->size != size || !header->live.load()) {
+        rq = controlRequest(ControlOp::FreeStatus);
+        rq.args[0] = static_cast<uint32_t>(answer.channelId);
+        engine_->control(rq, &answer);
+        return rc::kChannelRequestFailed;
+    }
+    mapping->header = header;
+    mapping->data = static_cast<const uint8_t*>(mapping->memory.data()) + transport::kImageDataOffset;
+    std::lock_guard<std::mutex> lock(statusMu_);
+    status_[answer.channelId] = std::move(mapping);
+    *channelId = answer.channelId;
+    return rc::kOk;
+}
+
+int32_t Device::getStatus(int32_t channelId, const void** data) {
+    std::lock_guard<std::mutex> lock(statusMu_);
+    auto it = status_.find(channelId);
+    if (it == status_.end()) return rc::kNoSuchChannel;
+    const StatusMapping& m = *it->second;
+    if (!m.header->live.load(std::memory_order_relaxed) || !engine_->aliveCached()) {
+        return rc::kChannelMappingGone;
+    }
+    *data = m.data;
+    return rc::kOk;
+}
+
+int32_t Device::freeStatus(int32_t channelId) {
+    {
+        std::lock_guard<std::mutex> lock(statusMu_);
+        auto it = status_.find(channelId);
+        if (it == status_.end()) return rc::kNoSuchChannel;
+        status_.erase(it);  // unmaps
+    }
+    // Gone for this client whatever the engine answers (it may be gone too).
+    ControlRequest rq = controlRequest(ControlOp::FreeStatus);
+    rq.args[0] = static_cast<uint32_t>(channelId);
+    ControlAnswer answer{};
+    engine_->control(rq, &answer);
+    return rc::kOk;
+}
+
+int32_t Device::setStatusPeriod(int32_t channelId, uint32_t period) {
+    {
+        std::lock_guard<std::mutex> lock(statusMu_);
+        if (!status_.count(channelId)) return rc::kNoSuchChannel;
+    }
+    ControlRequest rq = controlRequest(ControlOp::SetStatusPeriod);
+    rq.args[0] = static_cast<uint32_t>(channelId);
+    rq.args[1] = period;
+    ControlAnswer answer{};
+    int32_t r = engine_->control(rq, &answer);
+    return r != rc::kOk ? r : answer.result;
+}
+
+}  // namespace zyra::devicelib

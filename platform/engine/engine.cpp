@@ -1,0 +1,283 @@
+// Engine lifecycle: control block, cycle thread, regions.
+#include "engine.h"
+
+#include <errno.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <random>
+
+#include "device_service.h"
+#include "module_engine.h"
+
+namespace zyra::engine {
+
+using transport::ControlBlock;
+using transport::EngineState;
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "images are written in host order");
+
+namespace {
+
+constexpr uint64_t kIdleSliceNs = 20000000;  // cycle-thread wake-up without devices [ns]
+
+uint64_t newInstance() {
+    std::random_device rd;
+    uint64_t v = (static_cast<uint64_t>(rd()) << 32) ^ rd() ^ os::monotonicNs();
+    return v ? v : 1;
+}
+
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    if (config_.cycleUs == 0) config_.cycleUs = 1000;
+    modules_[EngineModule::kModuleId] = std::make_shared<EngineModule>();
+    devices_.resize(transport::kMaxDevices);
+}
+
+Engine::~Engine() { stop(); }
+
+void Engine::registerModule(uint32_t moduleId, std::shared_ptr<ModuleHandler> handler) {
+    if (started_.load() || !handler) return;
+    modules_[moduleId] = std::move(handler);
+}
+
+ModuleHandler* Engine::module(uint32_t moduleId) const {
+    auto it = modules_.find(moduleId);
+    return it == modules_.end() ? nullptr : it->second.get();
+}
+
+EngineState Engine::state() const {
+    return cb_ ? static_cast<EngineState>(cb_->state.load()) : EngineState::Idle;
+}
+
+void Engine::setState(EngineState state) {
+    if (cb_) cb_->state.store(static_cast<uint32_t>(state));
+}
+
+uint64_t Engine::cycleCounter() const { return cb_ ? cb_->cycleCounter.load() : 0; }
+
+bool Engine::claimControlBlock(std::string* error, StartResult* result) {
+    const std::string name = transport::controlBlockName(config_.ns);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int err = 0;
+        controlMemory_ = os::SharedMemory::open(name, os::SharedMemory::Mode::CreateExclusive,
+                                                sizeof(ControlBlock), true, &err);
+        if (controlMemory_.valid()) return true;
+        if (err != EEXIST) {
+            *error = name + ": " + std::strerror(err);
+            *result = StartResult::Failed;
+            return false;
+        }
+        // It exists: an engine that runs (or is starting), or the leftover of
+        // one that died. A starting engine publishes its magic within moments.
+        bool valid = false;
+        for (int wait = 0; wait < 100 && !valid; ++wait) {
+            os::SharedMemory existing = os::SharedMemory::open(
+                name, os::SharedMemory::Mode::OpenExisting, sizeof(ControlBlock), false, nullptr);
+            if (existing.valid()) {
+                const auto* old = static_cast<const ControlBlock*>(existing.data());
+                uint32_t magic = __atomic_load_n(&old->magic, __ATOMIC_ACQUIRE);
+                if (magic == transport::kControlMagic &&
+                    old->layoutVersion == transport::kLayoutVersion) {
+                    valid = true;
+                    os::ProcessIdentity owner{old->enginePid, old->engineStartTime};
+                    if (os::processAlive(owner)) {
+                        *error = "an engine already runs in namespace " + config_.ns + " (pid " +
+                                 std::to_string(owner.pid) + ")";
+                        *result = StartResult::AlreadyRunning;
+                        return false;
+                    }
+                    cleanupStale(*old);
+                }
+            }
+            if (!valid) usleep(10000);
+        }
+        os::SharedMemory::unlink(name);
+    }
+    *error = name + ": cannot be claimed";
+    *result = StartResult::Failed;
+    return false;
+}
+
+void Engine::cleanupStale(const ControlBlock& stale) {
+    for (uint32_t id = 0; id < transport::kMaxDevices; ++id) {
+        if (stale.devices[id].live.load()) {
+            os::SharedMemory::unlink(transport::channelName(config_.ns, static_cast<int32_t>(id)));
+        }
+    }
+    for (const transport::ImageEntry& image : stale.images) {
+        if (image.live) {
+            os::SharedMemory::unlink(transport::imageName(config_.ns, image.moduleId, image.index));
+        }
+    }
+    for (const transport::RegionEntry& region : stale.regions) {
+        if (!region.live) continue;
+        char name[sizeof region.name];
+        std::memcpy(name, region.name, sizeof name);
+        name[sizeof name - 1] = '\0';
+        std::string objectName = transport::regionObjectName(name, config_.ns);
+        if (!objectName.empty()) os::SharedMemory::unlink(objectName);
+    }
+}
+
+StartResult Engine::start(std::string* error) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    if (started_.load()) {
+        *error = "already started";
+        return StartResult::Failed;
+    }
+    if (!transport::validNamespace(config_.ns)) {
+        *error = "invalid engine namespace '" + config_.ns + "'";
+        return StartResult::Failed;
+    }
+    StartResult result = StartResult::Ok;
+    if (!claimControlBlock(error, &result)) return result;
+
+    cb_ = new (controlMemory_.data()) ControlBlock();
+    instance_ = newInstance();
+    os::ProcessIdentity self = os::selfIdentity();
+    cb_->layoutVersion = transport::kLayoutVersion;
+    cb_->blockSize = sizeof(ControlBlock);
+    cb_->enginePid = self.pid;
+    cb_->engineStartTime = self.startTime;
+    cb_->instance = instance_;
+    cb_->cycleUs = config_.cycleUs;
+    cb_->state.store(static_cast<uint32_t>(EngineState::Idle));
+    if (!os::initSharedMutex(&cb_->ctrlMutex, false)) {
+        *error = "cannot initialise the control channel lock";
+        cb_ = nullptr;
+        controlMemory_.reset();
+        os::SharedMemory::unlink(transport::controlBlockName(config_.ns));
+        return StartResult::Failed;
+    }
+    __atomic_store_n(&cb_->magic, transport::kControlMagic, __ATOMIC_RELEASE);
+
+    images_ = std::make_unique<ImageRegistry>(cb_, config_.ns, instance_);
+    started_.store(true);
+    for (auto& entry : modules_) entry.second->attach(*this);
+
+    controlThread_ = std::thread([this] { controlLoop(); });
+    cb_->state.store(static_cast<uint32_t>(EngineState::Running));
+    // The first cycle runs here, so every image is filled before a client
+    // can ask for it; the cycle thread takes over from the next one.
+    runCycle();
+    cycleThread_ = std::thread([this] { cycleLoop(); });
+    cb_->ready.store(1);
+    return StartResult::Ok;
+}
+
+void Engine::stop() {
+    if (!started_.load() || stopping_.exchange(true)) return;
+    cb_->ready.store(0);
+    cb_->state.store(static_cast<uint32_t>(EngineState::Shutdown));
+    os::futexWake(&cb_->ctrlReqSeq);
+    if (controlThread_.joinable()) controlThread_.join();
+    if (cycleThread_.joinable()) cycleThread_.join();
+
+    {
+        std::lock_guard<std::mutex> lock(devMu_);
+        for (auto& device : devices_) {
+            if (device) device->requestStop();
+        }
+        for (auto& device : retired_) device->requestStop();
+        for (size_t id = 0; id < devices_.size(); ++id) {
+            if (devices_[id]) {
+                cb_->devices[id].live.store(0);
+                devices_[id].reset();  // joins, unlinks the channel
+            }
+        }
+        retired_.clear();
+    }
+    // Anyone still waiting on the control channel sees the Shutdown state.
+    os::futexWake(&cb_->ctrlAnsSeq);
+    for (auto& entry : modules_) entry.second->detach();
+    images_->withdrawAll();
+    images_.reset();
+    {
+        std::lock_guard<std::mutex> lock(regionMu_);
+        for (Region& region : regions_) os::SharedMemory::unlink(region.objectName);
+        regions_.clear();
+    }
+    os::SharedMemory::unlink(transport::controlBlockName(config_.ns));
+    cb_ = nullptr;
+    controlMemory_.reset();
+    requestShutdown();
+}
+
+void Engine::requestShutdown() {
+    {
+        std::lock_guard<std::mutex> lock(shutdownMu_);
+        shutdownRequested_.store(true);
+    }
+    shutdownCv_.notify_all();
+}
+
+bool Engine::waitForShutdown(uint32_t timeoutMs) {
+    std::unique_lock<std::mutex> lock(shutdownMu_);
+    return shutdownCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [this] { return shutdownRequested_.load(); });
+}
+
+uint8_t* Engine::publishImage(uint32_t moduleId, uint32_t index, uint32_t size) {
+    if (!started_.load() || stopping_.load() || !images_) return nullptr;
+    return images_->publish(moduleId, index, size);
+}
+
+uint8_t* Engine::createRegion(const std::string& name, uint32_t size) {
+    if (!started_.load() || stopping_.load()) return nullptr;
+    std::string objectName = transport::regionObjectName(name, config_.ns);
+    if (objectName.empty() || size == 0) return nullptr;
+    std::lock_guard<std::mutex> lock(regionMu_);
+    if (regions_.size() >= transport::kMaxRegions) return nullptr;
+    os::SharedMemory memory = os::SharedMemory::open(
+        objectName, os::SharedMemory::Mode::CreateOrOpen, size, true, nullptr);
+    if (!memory.valid()) return nullptr;
+    transport::RegionEntry& entry = cb_->regions[regions_.size()];
+    std::memset(entry.name, 0, sizeof entry.name);
+    std::memcpy(entry.name, name.data(), name.size());
+    entry.live = 1;
+    auto* bytes = static_cast<uint8_t*>(memory.data());
+    regions_.push_back(Region{std::move(objectName), std::move(memory)});
+    return bytes;
+}
+
+void Engine::runCycle() {
+    uint64_t counter = cb_->cycleCounter.fetch_add(1) + 1;
+    for (auto& entry : modules_) entry.second->cycle(counter);
+}
+
+void Engine::cycleLoop() {
+    // With a device open the thread wakes every period. With none it wakes
+    // once per kIdleSliceNs and runs the cycles that fell due back to back:
+    // on a virtual machine one wake-up costs tens of microseconds, so ticking
+    // every period would keep an idle engine busy. The counter stays exact.
+    const uint64_t periodNs = uint64_t{config_.cycleUs} * 1000u;
+    const uint64_t idleBatch = std::max<uint64_t>(1, kIdleSliceNs / periodNs);
+    const uint64_t maxCatchUp = std::max<uint64_t>(idleBatch, 100);
+    uint64_t dueNs = os::monotonicNs() + periodNs;  // when the next cycle falls due
+    while (!stopping_.load(std::memory_order_relaxed)) {
+        uint64_t wakeNs = dueNs;
+        if (activeDevices_.load(std::memory_order_relaxed) == 0) wakeNs += (idleBatch - 1) * periodNs;
+        timespec wake{static_cast<time_t>(wakeNs / 1000000000ull),
+                      static_cast<long>(wakeNs % 1000000000ull)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+        }
+        uint64_t now = os::monotonicNs();
+        if (now >= dueNs + maxCatchUp * periodNs) {
+            // Far behind (the machine stalled): drop what cannot be caught up.
+            dueNs = now - (maxCatchUp - 1) * periodNs;
+        }
+        while (dueNs <= now && !stopping_.load(std::memory_order_relaxed)) {
+            runCycle();
+            dueNs += periodNs;
+        }
+    }
+}
+
+}  // namespace zyra::engine

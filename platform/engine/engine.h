@@ -1,0 +1,133 @@
+/*
+ * The simulated engine: control block, cycle thread, control thread, one
+ * service thread per device, module handlers and status images.
+ *
+ * The ZYRAEngine executable runs one Engine; tests may run one in-process in
+ * a namespace of their own and register extra module handlers.
+ *
+ *   Engine engine({"myns", 1000});
+ *   engine.registerModule(100, std::make_shared<MyModule>());
+ *   engine.start(&why);          // now clients of "myns" are served
+ *   engine.waitForShutdown(...); // until a client or a signal asks
+ *   engine.stop();               // everything it created is unlinked
+ */
+#ifndef ZYRA_PLATFORM_ENGINE_ENGINE_H
+#define ZYRA_PLATFORM_ENGINE_ENGINE_H
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "module_handler.h"
+#include "os.h"
+#include "status_images.h"
+#include "transport.h"
+
+namespace zyra::engine {
+
+class DeviceService;
+
+struct EngineConfig {
+    std::string ns;          // engine namespace (validNamespace)
+    uint32_t cycleUs = 1000;  // cycle period [us]
+};
+
+enum class StartResult { Ok = 0, AlreadyRunning = 1, Failed = 2 };
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /* Before start(). Module 0 (the engine itself) is built in. */
+    void registerModule(uint32_t moduleId, std::shared_ptr<ModuleHandler> handler);
+
+    /* Creates the control block (a stale one of a dead engine is cleaned up),
+     * attaches the modules, starts the threads and declares itself Running. */
+    StartResult start(std::string* error);
+    /* Stops the threads, drops every device and unlinks every object it made. */
+    void stop();
+
+    void requestShutdown();
+    bool shutdownRequested() const { return shutdownRequested_.load(); }
+    /* True once shutdown was requested; waits at most timeoutMs [ms]. */
+    bool waitForShutdown(uint32_t timeoutMs);
+
+    /* A status image of size bytes that clients can map read-only, zeroed;
+     * the returned bytes stay valid until stop(). Null when it exists already,
+     * the table is full, or the engine is not started. */
+    uint8_t* publishImage(uint32_t moduleId, uint32_t index, uint32_t size);
+    /* A named region /NAME@NS of size bytes owned by the engine (unlinked at stop). */
+    uint8_t* createRegion(const std::string& name, uint32_t size);
+
+    const std::string& ns() const { return config_.ns; }
+    uint32_t cycleUs() const { return config_.cycleUs; }
+    uint64_t instance() const { return instance_; }
+    transport::EngineState state() const;
+    void setState(transport::EngineState state);
+    uint64_t cycleCounter() const;
+    ModuleHandler* module(uint32_t moduleId) const;
+
+    /* Devices, as the control thread sees them now. */
+    int liveDeviceCount() const;
+    bool deviceLive(int32_t deviceId) const;
+
+private:
+    struct Region {
+        std::string objectName;
+        os::SharedMemory memory;
+    };
+
+    bool claimControlBlock(std::string* error, StartResult* result);
+    void cleanupStale(const transport::ControlBlock& stale);
+    void cycleLoop();
+    void runCycle();
+    void controlLoop();
+    void serveControl(uint32_t seq);
+    transport::ControlAnswer execute(const transport::ControlRequest& rq);
+    transport::ControlAnswer executeOnDevice(transport::ControlOp op,
+                                             const transport::ControlRequest& rq,
+                                             DeviceService* device);
+    DeviceService* findDevice(const transport::ControlRequest& rq);
+    bool slotFree(int32_t id) const;
+    transport::ControlAnswer createDevice(const transport::ControlRequest& rq);
+    void retireDevice(int32_t id);
+    void reapRetired(uint64_t waitNs);
+    void sweepDeadClients();
+
+    EngineConfig config_;
+    std::map<uint32_t, std::shared_ptr<ModuleHandler>> modules_;
+    os::SharedMemory controlMemory_;
+    transport::ControlBlock* cb_ = nullptr;
+    uint64_t instance_ = 0;
+    std::unique_ptr<ImageRegistry> images_;
+    std::mutex regionMu_;
+    std::vector<Region> regions_;
+
+    // Devices: owned by the control thread; devMu_ lets others look.
+    mutable std::mutex devMu_;
+    std::vector<std::unique_ptr<DeviceService>> devices_;  // by device id, kMaxDevices
+    std::vector<std::unique_ptr<DeviceService>> retired_;  // stopping, not yet reaped
+    std::atomic<int> activeDevices_{0};                    // live, not retired
+
+    std::thread cycleThread_;
+    std::thread controlThread_;
+    std::atomic<bool> started_{false};
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> shutdownRequested_{false};
+    std::mutex shutdownMu_;
+    std::condition_variable shutdownCv_;
+};
+
+}  // namespace zyra::engine
+
+#endif

@@ -1,0 +1,103 @@
+// ZYRAEngine: the simulated engine process.
+//
+//   ZYRAEngine [--namespace NS] [--cycle-us N]
+//
+// Runs until a client asks it to quit (qxdll_Shutdown) or SIGTERM/SIGINT.
+// Exit status: 0 after a clean shutdown, 1 when it could not start, 2 on bad
+// arguments, 3 when an engine already runs in the namespace.
+#include <signal.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine.h"
+#include "transport.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: ZYRAEngine [--namespace NS] [--cycle-us N]\n"
+                 "  --namespace NS  engine namespace, [A-Za-z0-9_.-]{1,64}\n"
+                 "                  (default: $%s, else u<uid>)\n"
+                 "  --cycle-us N    cycle period in microseconds, 10..1000000 (default 1000)\n",
+                 zyra::transport::kNamespaceVariable);
+}
+
+bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config) {
+    bool haveNs = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--namespace" || arg == "--cycle-us") && i + 1 >= argc) {
+            std::fprintf(stderr, "ZYRAEngine: %s needs a value\n", arg.c_str());
+            return false;
+        }
+        if (arg == "--namespace") {
+            config->ns = argv[++i];
+            haveNs = true;
+        } else if (arg == "--cycle-us") {
+            char* end = nullptr;
+            unsigned long v = std::strtoul(argv[++i], &end, 10);
+            if (!end || *end || v < 10 || v > 1000000) {
+                std::fprintf(stderr, "ZYRAEngine: bad --cycle-us '%s'\n", argv[i]);
+                return false;
+            }
+            config->cycleUs = static_cast<uint32_t>(v);
+        } else {
+            std::fprintf(stderr, "ZYRAEngine: unknown argument '%s'\n", arg.c_str());
+            return false;
+        }
+    }
+    if (!haveNs) {
+        auto ns = zyra::transport::currentNamespace();
+        if (!ns) {
+            std::fprintf(stderr, "ZYRAEngine: $%s is not a valid namespace\n",
+                         zyra::transport::kNamespaceVariable);
+            return false;
+        }
+        config->ns = *ns;
+    }
+    if (!zyra::transport::validNamespace(config->ns)) {
+        std::fprintf(stderr, "ZYRAEngine: invalid namespace '%s'\n", config->ns.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zyra::engine::EngineConfig config;
+    if (!parseArgs(argc, argv, &config)) {
+        usage();
+        return 2;
+    }
+
+    // The signals are taken synchronously by the main thread; every thread the
+    // engine starts inherits the blocked mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    zyra::engine::Engine engine(config);
+    std::string why;
+    zyra::engine::StartResult started = engine.start(&why);
+    if (started != zyra::engine::StartResult::Ok) {
+        std::fprintf(stderr, "ZYRAEngine: %s\n", why.c_str());
+        return started == zyra::engine::StartResult::AlreadyRunning ? 3 : 1;
+    }
+
+    const timespec slice{0, 100000000};  // 100 ms
+    while (!engine.shutdownRequested()) {
+        siginfo_t info;
+        if (sigtimedwait(&stopSignals, &info, &slice) > 0) engine.requestShutdown();
+    }
+    engine.stop();
+    return 0;
+}

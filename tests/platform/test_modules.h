@@ -1,0 +1,115 @@
+// A module handler for tests, registered in in-process engines (module 100).
+//   1 Echo    out1[i] = in1[i] ^ 0xA5, out2[i] = in2[i] ^ 0x5A (over the common length)
+//   2 Gate    blocks until the test opens the gate, then fills out1 with 0xEE;
+//             counts it when its in record changed under it meanwhile
+//   3 Next    in exactly 8 bytes (u64 n); out at least 8 bytes: n + 1
+//   4 Context out (40 bytes): what the engine knew of the request
+#ifndef ZYRA_TESTS_PLATFORM_TEST_MODULES_H
+#define ZYRA_TESTS_PLATFORM_TEST_MODULES_H
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "le.h"
+#include "module_handler.h"
+#include "result_codes.h"
+
+namespace zyra::test {
+
+class TestModule : public engine::ModuleHandler {
+public:
+    static constexpr uint32_t kId = 100;
+    enum : uint32_t { kEcho = 1, kGate = 2, kNext = 3, kContext = 4 };
+    static constexpr uint32_t kContextSize = 40;
+
+    int32_t handle(uint32_t cmd, const uint8_t* in, uint32_t inSize, const uint8_t* in2,
+                   uint32_t in2Size, uint8_t* out, uint32_t outSize, uint8_t* out2,
+                   uint32_t out2Size, const engine::Request& rq) override {
+        switch (cmd) {
+            case kEcho:
+                for (uint32_t i = 0; i < std::min(inSize, outSize); ++i) out[i] = in[i] ^ 0xA5;
+                for (uint32_t i = 0; i < std::min(in2Size, out2Size); ++i) out2[i] = in2[i] ^ 0x5A;
+                return rc::kOk;
+            case kGate: {
+                // The in record must stay as it came while the handler runs:
+                // a client may not post its next request into it meanwhile.
+                std::vector<uint8_t> atEntry(in, in + inSize);
+                std::unique_lock<std::mutex> lock(mu_);
+                ++entered_;
+                lastDevice_ = rq.deviceId;
+                cv_.notify_all();
+                // Bounded, so a failing test cannot keep the engine from stopping.
+                cv_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
+                if (inSize && std::memcmp(atEntry.data(), in, inSize) != 0) ++trampled_;
+                if (out) std::memset(out, 0xEE, outSize);
+                ++left_;
+                return rc::kOk;
+            }
+            case kNext: {
+                if (inSize != 8) return rc::kWrongInSize;
+                if (outSize < 8) return rc::kOutTooSmall;
+                le::Reader r(in, inSize);
+                le::putU64(out, r.u64() + 1);
+                return rc::kOk;
+            }
+            case kContext: {
+                if (outSize < kContextSize) return rc::kOutTooSmall;
+                le::Writer w(out, outSize);
+                w.i32(rq.deviceId);
+                w.u32(rq.moduleId);
+                w.u32(rq.commandId);
+                w.u32(rq.flag);
+                w.u32(rq.hasOptions ? 1 : 0);
+                w.u32(rq.option0);
+                w.u32(rq.option1);
+                w.u32(rq.timeoutMs);
+                w.u16(rq.hasVersion ? rq.version[0] : 0xFFFF);
+                w.u16(rq.version[1]);
+                w.u16(rq.version[2]);
+                w.u16(rq.version[3]);
+                return rc::kOk;
+            }
+            default:
+                return rc::kNotSupported;
+        }
+    }
+
+    void openGate() {
+        std::lock_guard<std::mutex> lock(mu_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    bool waitEntered(int count) {
+        std::unique_lock<std::mutex> lock(mu_);
+        return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return entered_ >= count; });
+    }
+    int left() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return left_;
+    }
+    int trampled() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return trampled_;
+    }
+    int32_t lastGateDevice() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return lastDevice_;
+    }
+
+private:
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool open_ = false;
+    int entered_ = 0;
+    int left_ = 0;
+    int trampled_ = 0;
+    int32_t lastDevice_ = -1;
+};
+
+}  // namespace zyra::test
+
+#endif

@@ -1,0 +1,93 @@
+"""End to end against a real simulated engine process."""
+import os
+import signal
+import subprocess
+import sys
+import textwrap
+import time
+
+import ZYRAApiPython as Z
+from conftest import engine_pids
+
+
+def test_create_device_starts_the_engine_and_waits(namespace):
+    api = Z.ZYRAApi()
+    try:
+        assert api.CreateDevice(Z.engine_dir(), Z.DeviceType_DeviceTypeNormal, 10000) == 0
+        assert api.IsDeviceValid()
+        box = Z.intp()
+        assert api.GetDeviceID(box) == 0
+        assert 0 <= box.value() <= 255
+        status = Z.EngineStatus()
+        assert api.GetEngineStatus(status) == 0
+        assert status.state == Z.EngineState_Running
+        # A second program finds the engine already running.
+        other = Z.ZYRAApi()
+        assert other.CreateDevice(Z.engine_dir(), Z.DeviceType_DeviceTypeNormal, 10000) == 0
+        other_id = Z.intp()
+        assert other.GetDeviceID(other_id) == 0 and other_id.value() != box.value()
+        assert other.CloseDevice() == 0
+        assert api.CloseDevice() == 0
+        assert not api.IsDeviceValid()
+    finally:
+        assert api.StopEngine(5000) == 0
+    assert engine_pids(namespace) == []
+
+
+def test_communication_states_and_engine_status(device):
+    status = Z.EngineStatus()
+    assert device.GetEngineStatus(status) == 0
+    assert status.state == Z.EngineState_Running
+    assert status.numOfInterrupts >= 1
+    first = status.GetInterrupts(0)
+    assert first.cycleTimeMicroseconds == 1000
+    assert device.StartCommunication(5000) == 0
+    assert device.GetEngineStatus(status) == 0
+    assert status.state == Z.EngineState_Communicating
+    assert status.GetInterrupts(0).cycleCounter > first.cycleCounter
+    assert device.StopCommunication(5000) == 0
+    assert device.GetEngineStatus(status) == 0
+    assert status.state == Z.EngineState_Running
+
+
+def test_engine_survives_a_killed_client_and_frees_its_device(engine, namespace):
+    program = textwrap.dedent("""
+        import ZYRAApiPython as Z, sys
+        api = Z.ZYRAApi()
+        assert api.CreateDevice("") == 0
+        status = Z.EngineStatus()
+        box = Z.intp()
+        api.GetDeviceID(box)
+        print(box.value(), flush=True)
+        while True:
+            api.GetEngineStatus(status)
+    """)
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    client = subprocess.Popen([sys.executable, "-c", program], stdout=subprocess.PIPE, env=env)
+    device_id = int(client.stdout.readline())
+    channel = f"/dev/shm/ZYRAEngine@{namespace}:dev{device_id}"
+    assert os.path.exists(channel)
+    time.sleep(0.05)  # let it be in the middle of a command
+    client.send_signal(signal.SIGKILL)
+    client.wait()
+    # The engine notices the dead client and frees its device.
+    deadline = time.monotonic() + 5
+    while os.path.exists(channel) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    assert not os.path.exists(channel)
+    # The engine still serves, and hands out devices again.
+    api = Z.ZYRAApi()
+    assert api.CreateDevice("") == 0
+    status = Z.EngineStatus()
+    assert api.GetEngineStatus(status) == 0
+    assert status.state == Z.EngineState_Running
+    assert engine.poll() is None
+    api.CloseDevice()
+
+
+def test_a_dead_engine_gives_an_error_not_a_hang(engine, device):
+    engine.kill()
+    engine.wait()
+    status = Z.EngineStatus()
+    assert device.GetEngineStatus(status) != 0
+    assert not device.IsDeviceValid() or device.GetEngineStatus(status) != 0

@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Generates adapter record classes from a field table.
+
+Every adapter record mirrors one native record field by field; what is
+mechanical about it (the declarations SWIG reads, the zeroing constructor,
+GetData/SetData, the index accessors of array fields) comes from one table,
+so the copies cannot drift from the fields.
+
+  genrecords.py TABLE --header OUT.h --source OUT.cpp --guard NAME
+
+Table lines:
+  include "zyraApi/X.h"             native header the copies need
+  adapter-include "zyraApiPython/Y.h"  adapter header the declarations need
+  record Name native::Type [in|out|inout]
+    <type> <name>[<dimension>] [= <nativeName>] [bool]
+  A field type ending in ::T is an enumeration holder's type (converted by
+  value); `char` with a dimension is a fixed string; a type declared by an
+  earlier `record` (in this or an included table given with --known) is a
+  record; `bool` after the field says the native field is bool (one byte) and
+  the adapter keeps 0/1 ints. `in` records get GetData only (adapter ->
+  native), `out` SetData only, `inout` (default) both.
+"""
+import argparse
+import re
+import sys
+
+FIELD = re.compile(
+    r"^\s+(?P<type>[\w:]+(?:\s+[\w:]+)*?)\s+(?P<name>\w+)"
+    r"(?:\[(?P<dim>[^\]]+)\])?(?:\s*=\s*(?P<native>\w+))?(?P<bool>\s+bool)?\s*$")
+
+
+class Record:
+    def __init__(self, name, native, direction):
+        self.name, self.native, self.direction = name, native, direction
+        self.fields = []
+
+
+def parse(path, known):
+    records, includes, adapter_includes = [], [], []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            stripped = line.strip()
+            if not stripped or stripped.startswith("#"):
+                continue
+            if not line[0].isspace():
+                words = stripped.split()
+                if words[0] == "include":
+                    includes.append(words[1].strip('"'))
+                elif words[0] == "adapter-include":
+                    adapter_includes.append(words[1].strip('"'))
+                elif words[0] == "record":
+                    direction = words[3] if len(words) > 3 else "inout"
+                    if direction not in ("in", "out", "inout"):
+                        sys.exit(f"{path}:{number}: direction must be in, out or inout")
+                    records.append(Record(words[1], words[2], direction))
+                    known.add(words[1])
+                else:
+                    sys.exit(f"{path}:{number}: unknown line: {stripped}")
+                continue
+            m = FIELD.match(line.rstrip("\n"))
+            if not m or not records:
+                sys.exit(f"{path}:{number}: bad field: {stripped}")
+            ftype = m.group("type")
+            kind = "scalar"
+            if m.group("bool"):
+                kind = "bool"
+            elif ftype.endswith("::T"):
+                kind = "enum"
+            elif ftype == "char" and m.group("dim"):
+                kind = "string"
+            elif ftype in known:
+                kind = "record"
+            records[-1].fields.append({
+                "type": ftype, "name": m.group("name"), "dim": m.group("dim"),
+                "native": m.group("native") or m.group("name"), "kind": kind,
+            })
+    return records, includes, adapter_includes
+
+
+def accessor(name):
+    return name[0].upper() + name[1:]
+
+
+def declare(rec):
+    out = [f"struct {rec.name} {{"]
+    for f in rec.fields:
+        dim = f"[{f['dim']}]" if f["dim"] else ""
+        out.append(f"    {f['type']} {f['name']}{dim};")
+    out.append("")
+    out.append(f"    {rec.name}();")
+    if rec.direction in ("in", "inout"):
+        out.append(f"    void GetData({rec.native}* data);")
+    if rec.direction in ("out", "inout"):
+        out.append(f"    void SetData({rec.native}* data);")
+    for f in rec.fields:
+        if f["dim"] and f["kind"] != "string":
+            out.append(f"    {f['type']} Get{accessor(f['name'])}(int index);")
+            out.append(f"    bool Set{accessor(f['name'])}(int index, {f['type']} value);")
+    out.append("};")
+    out.append("#ifdef SWIG")
+    out.append(f"ZYRA_RECORD(zyraApiPython::{rec.name})")
+    out.append("#endif")
+    return "\n".join(out)
+
+
+def copy_to_native(f, src, dst):
+    """One element: adapter expression src -> native lvalue dst."""
+    k = f["kind"]
+    if k == "record":
+        return f"{src}.GetData(&{dst});"
+    if k == "enum":
+        return f"{dst} = static_cast<decltype({dst})>(static_cast<int>({src}));"
+    if k == "bool":
+        return f"{dst} = ({src} != 0);"
+    return f"Assign({dst}, {src});"
+
+
+def copy_from_native(f, src, dst):
+    k = f["kind"]
+    if k == "record":
+        return f"{dst}.SetData(&{src});"
+    if k == "enum":
+        return f"{dst} = static_cast<{f['type']}>(static_cast<int>({src}));"
+    if k == "bool":
+        return f"{dst} = {src} ? 1 : 0;"
+    return f"Assign({dst}, {src});"
+
+
+def define(rec):
+    out = []
+    # Constructor: every field zero (records construct themselves).
+    out.append(f"{rec.name}::{rec.name}() {{")
+    for f in rec.fields:
+        if f["kind"] == "record":
+            continue
+        if f["dim"]:
+            out.append(f"    std::memset(static_cast<void*>({f['name']}), 0, sizeof {f['name']});")
+        else:
+            out.append(f"    {f['name']} = {{}};")
+    out.append("}")
+    out.append("")
+
+    def loop(f, body):
+        return [f"    for (size_t i = 0; i < std::size({f['name']}); ++i) {{", f"        {body}", "    }"]
+
+    if rec.direction in ("in", "inout"):
+        out.append(f"void {rec.name}::GetData({rec.native}* data) {{")
+        out.append("    if (!data) return;")
+        for f in rec.fields:
+            n, nn = f["name"], f["native"]
+            if f["kind"] == "string":
+                out.append(f"    CopyText(data->{nn}, sizeof data->{nn}, {n}, sizeof {n});")
+            elif f["dim"]:
+                out += loop(f, copy_to_native(f, f"{n}[i]", f"data->{nn}[i]"))
+            else:
+                out.append("    " + copy_to_native(f, n, f"data->{nn}"))
+        out.append("}")
+        out.append("")
+    if rec.direction in ("out", "inout"):
+        out.append(f"void {rec.name}::SetData({rec.native}* data) {{")
+        out.append("    if (!data) return;")
+        for f in rec.fields:
+            n, nn = f["name"], f["native"]
+            if f["kind"] == "string":
+                out.append(f"    CopyText({n}, sizeof {n}, data->{nn}, sizeof data->{nn});")
+            elif f["dim"]:
+                out += loop(f, copy_from_native(f, f"data->{nn}[i]", f"{n}[i]"))
+            else:
+                out.append("    " + copy_from_native(f, f"data->{nn}", n))
+        out.append("}")
+        out.append("")
+    for f in rec.fields:
+        if not f["dim"] or f["kind"] == "string":
+            continue
+        n, t, a = f["name"], f["type"], accessor(f["name"])
+        out.append(f"{t} {rec.name}::Get{a}(int index) {{")
+        out.append(f"    if (index < 0 || static_cast<size_t>(index) >= std::size({n})) return {{}};")
+        out.append(f"    return {n}[index];")
+        out.append("}")
+        out.append("")
+        out.append(f"bool {rec.name}::Set{a}(int index, {t} value) {{")
+        out.append(f"    if (index < 0 || static_cast<size_t>(index) >= std::size({n})) return false;")
+        out.append(f"    {n}[index] = value;")
+        out.append("    return true;")
+        out.append("}")
+        out.append("")
+    return "\n".join(out)
+
+
+def write(path, text):
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("table")
+    ap.add_argument("--header", required=True)
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--header-name", required=True, help="include name of the header")
+    ap.add_argument("--guard", required=True)
+    ap.add_argument("--known", action="append", default=[], help="tables declaring other records")
+    args = ap.parse_args()
+    known = set()
+    for other in args.known:
+        parse(other, known)
+    records, includes, adapter_includes = parse(args.table, known)
+    table = args.table.split("/")[-1]
+    banner = f"// Generated by tools/genrecords.py from {table}; do not edit.\n"
+
+    guard = f"ZYRA_ADAPTER_{args.guard}_H"
+    header = [banner, f"#ifndef {guard}", f"#define {guard}", ""]
+    header += [f'#include "{i}"' for i in adapter_includes]
+    header += ["", "#ifndef SWIG"]
+    header += [f'#include "{i}"' for i in includes]
+    header += ["#endif", "", "namespace zyraApiPython {", ""]
+    header += [declare(r) + "\n" for r in records]
+    header += ["}  // namespace zyraApiPython", "", "#endif", ""]
+    write(args.header, "\n".join(header))
+
+    source = [banner, f'#include "{args.header_name}"', "", "#include <cstring>",
+              "#include <iterator>", "#include <type_traits>", "",
+              "namespace zyraApiPython {", "",
+              "namespace {",
+              "// Fixed text: copied up to the first zero, always zero-terminated.",
+              "[[maybe_unused]] void CopyText(char* to, size_t toSize, const char* from, size_t fromSize) {",
+              "    size_t n = 0;",
+              "    while (n + 1 < toSize && n < fromSize && from[n] != 0) {",
+              "        to[n] = from[n];",
+              "        ++n;",
+              "    }",
+              "    std::memset(to + n, 0, toSize - n);",
+              "}",
+              "",
+              "template <typename To, typename From>",
+              "inline void Assign(To& to, const From& from) {",
+              "    to = static_cast<To>(from);",
+              "}",
+              "}  // namespace", ""]
+    source += [define(r) for r in records]
+    source += ["}  // namespace zyraApiPython", ""]
+    write(args.source, "\n".join(source))
+
+
+if __name__ == "__main__":
+    main()
