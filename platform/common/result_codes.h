@@ -2,8 +2,9 @@
  * Result codes that the device library and the engine answer.
  *
  * 0 is success. The 256-342 block belongs to the device library (transport,
- * handles, channels); the 1555/1578 pair is what engine modules answer for a
- * record of the wrong shape.
+ * handles, channels); 1280-1286 are the engine's own answers, and the
+ * 1555/1578 pair is what engine modules answer for a record of the wrong
+ * shape.
  */
 #ifndef ZYRA_PLATFORM_COMMON_RESULT_CODES_H
 #define ZYRA_PLATFORM_COMMON_RESULT_CODES_H
@@ -58,7 +59,13 @@ constexpr int32_t kInTooLarge = 320;
 constexpr int32_t kLockFailed = 326;
 // The out records do not fit the channel's out area.
 constexpr int32_t kOutTooLarge = 329;
+// A wait for a device wait event ended without the event set.
 constexpr int32_t kWaitEventTimeout = 330;
+
+// The engine's answers.
+// The device id names no device of the engine (clients show it as "device
+// not in use").
+constexpr int32_t kDeviceNotInUse = 1283;
 
 // Engine module answers.
 constexpr int32_t kWrongInSize = 1555;  // the in record does not have the size of its command

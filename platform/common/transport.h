@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace zyra::transport {
 
@@ -40,7 +41,7 @@ constexpr uint32_t kControlMagic = 0x4152595Au;  // "ZYRA"
 constexpr uint32_t kChannelMagic = 0x4E48435Au;  // "ZCHN"
 constexpr uint32_t kImageMagic = 0x474D495Au;    // "ZIMG"
 constexpr uint32_t kMutexMagic = 0x58544D5Au;    // "ZMTX"
-constexpr uint32_t kLayoutVersion = 1;
+constexpr uint32_t kLayoutVersion = 2;
 
 constexpr uint32_t kMaxDevices = 256;
 constexpr uint32_t kMaxImages = 128;
@@ -49,6 +50,11 @@ constexpr uint32_t kMaxStatusChannelsPerDevice = 64;
 constexpr size_t kMaxNamespaceLength = 64;
 constexpr size_t kMaxRegionNameLength = 200;
 constexpr size_t kDeviceNameChars = 64;  // UTF-16 units, with the terminating 0
+
+/* Captured standard output of the engine [UTF-16 units]: the ring in the
+ * control block, and the bulk answer area that hands it to a client. */
+constexpr uint32_t kStdOutUnits = 65536;
+constexpr uint32_t kControlBulkBytes = kStdOutUnits * 2;
 
 /* Data areas of a device channel [bytes]: in1+in2 and out1+out2 must fit. */
 constexpr uint32_t kChannelInBytes = 2u << 20;
@@ -68,11 +74,24 @@ enum class EngineState : uint32_t { Idle = 0, Running = 1, Communicating = 2, Sh
 
 enum class ControlOp : uint32_t {
     None = 0,
-    CreateDevice = 1,     // args[0] type; name; client identity -> deviceId, generation
+    CreateDevice = 1,     // args[0] type; name (the engine's); client identity
+                          // -> deviceId, generation
     CloseDevice = 2,      // deviceId, generation
     RequestStatus = 3,    // args: module, index, size, period -> channelId, imageSize
     FreeStatus = 4,       // args[0] channelId
     SetStatusPeriod = 5,  // args: channelId, period
+    // Device settings: the device is the one of deviceId/generation.
+    SetDeviceName = 6,      // name (0-terminated within kDeviceNameChars)
+    SetDeviceProperty = 7,  // args: property, value
+    SetWatchdog = 8,        // args: target deviceId, watchdog [ms] (0: off)
+    ResetWatchdog = 9,      // re-arms the watchdog of the device
+    SetWaitEvent = 10,      // args[0] error code
+    ResetWaitEvent = 11,
+    SetAutoQuit = 12,       // args[0] 0/1, engine-wide
+    // Captured standard output; no device needed.
+    TakeStdOut = 13,    // args[0] at most this many UTF-16 units -> bulk, bulkBytes
+    ClearStdOut = 14,   // drops what is captured
+    ReleaseStdOut = 15, // drops it and captures no more (for this engine run)
 };
 
 struct ControlRequest {
@@ -91,28 +110,35 @@ struct ControlAnswer {
     uint32_t generation;
     int32_t channelId;
     uint32_t values[4];
+    uint32_t bulkBytes;  // [bytes] the engine put into ControlBlock::bulk
 };
 
-/* One device as the engine keeps it. Written by the engine only. The later
- * services (name, watchdog, property, statistics, wait event) live here. */
+/* One device as the engine keeps it. Written by the engine only; clients
+ * read it. A reader takes a field as valid while live is 1 and generation is
+ * the one it knows, checked again after the read. The name is rewritten under
+ * nameSeq (odd while the engine writes it); readers retry until they see the
+ * same even value before and after their copy.
+ *
+ * The wait event is a manual-reset event: waitEventSet is 1 from a set until
+ * a reset (a wait that succeeds does not clear it), and is the futex word
+ * waiters sleep on; the engine wakes them all when it sets the event. */
 struct alignas(64) DeviceRecord {
-    std::atomic<uint32_t> live;  // 1 while the device exists
-    uint32_t generation;         // bumped at each creation in this slot
+    std::atomic<uint32_t> live;        // 1 while the device exists
+    std::atomic<uint32_t> generation;  // bumped at each creation in this slot
     int32_t id;
-    int32_t type;
+    std::atomic<int32_t> type;
     int32_t clientPid;
     uint32_t reserved0;
     uint64_t clientStartTime;  // [clock ticks since boot]
-    char16_t name[kDeviceNameChars];
-    uint32_t watchdogMs;
-    uint32_t watchdogCount;
-    uint8_t property[16];
-    uint8_t statistics[96];
-    std::atomic<uint32_t> waitEventSet;  // futex word
-    int32_t waitEventCode;
+    std::atomic<uint32_t> nameSeq;
+    char16_t name[kDeviceNameChars];  // 0-terminated
+    std::atomic<uint32_t> watchdogMs;     // 0: off
+    std::atomic<uint32_t> watchdogCount;  // expiries since the device was created
+    std::atomic<uint32_t> interruptId;    // property 0 (the byte as given)
+    std::atomic<int32_t> waitEventCode;   // stored before waitEventSet
+    alignas(64) std::atomic<uint32_t> waitEventSet;  // futex word, 0/1
     int32_t deterMode;
     uint32_t statusChannels;  // live status channels
-    uint32_t reserved[28];
 };
 
 struct ImageEntry {
@@ -138,7 +164,7 @@ struct ControlBlock {
     std::atomic<uint32_t> state;            // EngineState
     std::atomic<uint32_t> ready;            // 1 while serving devices
     std::atomic<uint32_t> shutdownRequest;  // a client asked the engine to quit
-    uint32_t reserved0;
+    std::atomic<uint32_t> autoQuit;         // quit when the last device closes
     alignas(64) std::atomic<uint64_t> cycleCounter;
 
     // Control channel: one request at a time, clients serialised by ctrlMutex.
@@ -147,10 +173,21 @@ struct ControlBlock {
     alignas(64) std::atomic<uint32_t> ctrlAnsSeq;  // futex word, clients sleep on it
     alignas(64) ControlRequest request;
     alignas(64) ControlAnswer answer;
+    // The larger answers of the control channel (captured output); read by
+    // the client that asked while it still holds ctrlMutex.
+    alignas(64) uint8_t bulk[kControlBulkBytes];
 
     ImageEntry images[kMaxImages];
     RegionEntry regions[kMaxRegions];
     DeviceRecord devices[kMaxDevices];
+
+    // Captured standard output: UTF-16 units, oldest first from the engine's
+    // read position. The ring and its positions are the engine's alone (a
+    // client takes text through ControlOp::TakeStdOut); stdOutUnits is what
+    // waits, for clients to read.
+    alignas(64) std::atomic<uint32_t> stdOutCapturing;  // 0 once released
+    std::atomic<uint32_t> stdOutUnits;
+    char16_t stdOutRing[kStdOutUnits];
 };
 
 /* ---- device command channel ------------------------------------------- */
@@ -171,6 +208,9 @@ struct CommandRequest {
 
 struct CommandAnswer {
     int32_t result;
+    uint32_t rtTimeUs;    // [us] from pick-up of the request to its answer
+    uint32_t procTimeUs;  // [us] inside the module handler
+    uint32_t handled;     // 1 when a module handler ran
 };
 
 /* The in area follows the header at kChannelHeaderBytes (in1 then in2), the
@@ -218,6 +258,38 @@ struct NamedMutexBlock {
     uint32_t magic;
     alignas(16) pthread_mutex_t mutex;  // robust, process-shared, recursive
 };
+
+/* ---- device names in the device table ------------------------------------ */
+
+/* The engine (one writer) stores name, units long (< kDeviceNameChars), and
+ * zeroes the rest of the field. */
+inline void storeDeviceName(DeviceRecord& record, const char16_t* name, size_t units) {
+    uint32_t seq = record.nameSeq.load(std::memory_order_relaxed);
+    record.nameSeq.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (size_t i = 0; i < kDeviceNameChars; ++i) {
+        char16_t unit = (i < units && i + 1 < kDeviceNameChars) ? name[i] : u'\0';
+        __atomic_store_n(&record.name[i], unit, __ATOMIC_RELAXED);
+    }
+    record.nameSeq.store(seq + 2, std::memory_order_release);
+}
+
+/* A reader's copy of the name field (kDeviceNameChars units, the last always
+ * 0). Consistent unless the engine died in the middle of a write: the reader
+ * gives up after a bounded number of tries rather than hang on it. */
+inline void loadDeviceName(const DeviceRecord& record, char16_t* out) {
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        uint32_t before = record.nameSeq.load(std::memory_order_acquire);
+        for (size_t i = 0; i < kDeviceNameChars; ++i) {
+            out[i] = __atomic_load_n(&record.name[i], __ATOMIC_RELAXED);
+        }
+        std::atomic_thread_fence(std::memory_order_acquire);
+        uint32_t after = record.nameSeq.load(std::memory_order_relaxed);
+        if (before == after && (before & 1u) == 0) break;
+        std::this_thread::yield();
+    }
+    out[kDeviceNameChars - 1] = u'\0';
+}
 
 /* ---- names --------------------------------------------------------------- */
 

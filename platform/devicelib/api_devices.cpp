@@ -3,6 +3,7 @@
 #include "qxdll.h"
 #include "result_codes.h"
 #include "seam_recorder.h"
+#include "versions.h"
 
 using zyra::devicelib::Device;
 using zyra::devicelib::deviceTable;
@@ -11,8 +12,8 @@ namespace seam = zyra::seam;
 
 namespace {
 
-constexpr int32_t kLibMajor = 1;
-constexpr int32_t kLibMinor = 0;
+constexpr int32_t kLibMajor = zyra::versions::kLibMajor;
+constexpr int32_t kLibMinor = zyra::versions::kLibMinor;
 constexpr uint64_t kSeamDeviceHandleBase = 0x1000;
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "le.h"
 #include "result_codes.h"
 
 namespace zyra::devicelib {
@@ -72,8 +73,7 @@ int32_t Device::create(const char16_t* name, int32_t type, std::shared_ptr<Devic
 int32_t Device::close() {
     {
         std::lock_guard<std::mutex> lock(commandMu_);  // waits for a command in flight
-        if (closed_) return rc::kInvalidHandle;
-        closed_ = true;
+        if (closed_.exchange(true)) return rc::kInvalidHandle;
     }
     {
         std::lock_guard<std::mutex> lock(statusMu_);
@@ -87,6 +87,33 @@ int32_t Device::close() {
 }
 
 int32_t Device::send(const Command& c) {
+    if (!statisticOn_.load(std::memory_order_relaxed)) {
+        Outcome ignored;
+        return transact(c, &ignored);
+    }
+    Outcome outcome;
+    int32_t r = transact(c, &outcome);
+    std::lock_guard<std::mutex> lock(statisticMu_);
+    Statistics& st = statistic_;
+    if (outcome.answered) {
+        if (r == rc::kOk) {
+            ++st.success;
+        } else {
+            ++st.failed;
+        }
+        uint64_t roundTripUs = outcome.roundTripNs / 1000u;
+        st.api.add(static_cast<uint32_t>(std::min<uint64_t>(roundTripUs, UINT32_MAX)));
+        st.rt.add(outcome.answer.rtTimeUs);
+        if (outcome.answer.handled) st.proc.add(outcome.answer.procTimeUs);
+    } else if (r == rc::kNoEngine || r == rc::kCommandTimeout) {
+        ++st.sysFailed;
+    } else {
+        ++st.failed;
+    }
+    return r;
+}
+
+int32_t Device::transact(const Command& c, Outcome* outcome) {
     if ((c.in1Size && !c.in1) || (c.in2Size && !c.in2) || (c.out1Size && !c.out1) ||
         (c.out2Size && !c.out2)) {
         return rc::kNullPointer;
@@ -136,6 +163,7 @@ int32_t Device::send(const Command& c) {
     if (c.in1Size) std::memcpy(in, c.in1, c.in1Size);
     if (c.in2Size) std::memcpy(in + c.in1Size, c.in2, c.in2Size);
 
+    const uint64_t posted = os::monotonicNs();
     uint32_t seq = lastSeq_ + 1;
     lastSeq_ = seq;
     header_->reqSeq.store(seq);  // seq_cst: pairs with the engine's sleeping flag
@@ -146,7 +174,10 @@ int32_t Device::send(const Command& c) {
     const uint8_t* out = transport::channelOutArea(header_);
     if (c.out1Size) std::memcpy(c.out1, out, c.out1Size);
     if (c.out2Size) std::memcpy(c.out2, out + c.out1Size, c.out2Size);
-    return header_->answer.result;
+    outcome->answer = header_->answer;
+    outcome->answered = true;
+    outcome->roundTripNs = os::monotonicNs() - posted;
+    return outcome->answer.result;
 }
 
 int32_t Device::waitAnswer(uint32_t seq, uint64_t deadlineNs) {
@@ -180,6 +211,161 @@ int32_t Device::waitAnswer(uint32_t seq, uint64_t deadlineNs) {
             return rc::kCommandTimeout;
         }
     }
+}
+
+/* ---- device services ------------------------------------------------------ */
+
+bool Device::ours(const transport::DeviceRecord& r) const {
+    return r.live.load(std::memory_order_acquire) == 1 &&
+           r.generation.load(std::memory_order_acquire) == generation_;
+}
+
+const transport::DeviceRecord* Device::record(int32_t* result) const {
+    if (closed_.load()) {
+        *result = rc::kInvalidHandle;
+        return nullptr;
+    }
+    const transport::DeviceRecord& r = engine_->block()->devices[static_cast<size_t>(id_)];
+    if (header_->closed.load() || !engine_->aliveCached() || !ours(r)) {
+        *result = rc::kNoEngine;
+        return nullptr;
+    }
+    *result = rc::kOk;
+    return &r;
+}
+
+int32_t Device::configure(ControlOp op, uint32_t arg0, uint32_t arg1, const char16_t* name) {
+    if (closed_.load()) return rc::kInvalidHandle;
+    ControlRequest rq = controlRequest(op);
+    rq.args[0] = arg0;
+    rq.args[1] = arg1;
+    for (size_t i = 0; name && i < transport::kDeviceNameChars && name[i]; ++i) rq.name[i] = name[i];
+    ControlAnswer answer{};
+    int32_t r = engine_->control(rq, &answer);
+    return r != rc::kOk ? r : answer.result;
+}
+
+int32_t Device::name(char16_t* buffer, uint32_t chars) {
+    int32_t result;
+    const transport::DeviceRecord* r = record(&result);
+    if (!r) return result;
+    char16_t copy[transport::kDeviceNameChars];
+    transport::loadDeviceName(*r, copy);
+    if (!ours(*r)) return rc::kNoEngine;
+    size_t n = 0;
+    while (n + 1 < chars && copy[n]) ++n;
+    // A cut never leaves half a surrogate pair.
+    if (n && copy[n] && copy[n - 1] >= 0xD800 && copy[n - 1] <= 0xDBFF) --n;
+    std::memcpy(buffer, copy, n * sizeof(char16_t));
+    buffer[n] = 0;
+    return rc::kOk;
+}
+
+int32_t Device::interruptId(uint8_t* value) {
+    int32_t result;
+    const transport::DeviceRecord* r = record(&result);
+    if (!r) return result;
+    *value = static_cast<uint8_t>(r->interruptId.load());
+    return rc::kOk;
+}
+
+int32_t Device::watchdog(uint32_t* watchdogMs, uint32_t* count) {
+    int32_t result;
+    const transport::DeviceRecord* r = record(&result);
+    if (!r) return result;
+    *watchdogMs = r->watchdogMs.load();
+    if (count) *count = r->watchdogCount.load();
+    return rc::kOk;
+}
+
+int32_t Device::allDevices(uint8_t* list) {
+    int32_t result;
+    if (!record(&result)) return result;
+    std::memset(list, 0, QXDLL_DEVICE_LIST_SIZE);
+    uint32_t count = 0;
+    for (const transport::DeviceRecord& r : engine_->block()->devices) {
+        if (count == QXDLL_MAX_DEVICES) break;
+        if (!r.live.load(std::memory_order_acquire)) continue;
+        uint32_t generation = r.generation.load(std::memory_order_acquire);
+        uint8_t* entry = list + 4 + size_t{count} * QXDLL_DEVICE_ENTRY_SIZE;
+        le::putU32(entry + 0, static_cast<uint32_t>(&r - engine_->block()->devices));
+        le::putU32(entry + 4, r.watchdogMs.load());
+        le::putU32(entry + 8, r.watchdogCount.load());
+        char16_t name[transport::kDeviceNameChars];
+        transport::loadDeviceName(r, name);
+        for (size_t i = 0; i < transport::kDeviceNameChars; ++i) {
+            le::putU16(entry + 12 + 2 * i, name[i]);
+        }
+        entry[212] = static_cast<uint8_t>(r.type.load());
+        // A device that went (or came anew) meanwhile is left out.
+        if (!r.live.load(std::memory_order_acquire) || r.generation.load() != generation) {
+            std::memset(entry, 0, QXDLL_DEVICE_ENTRY_SIZE);
+            continue;
+        }
+        ++count;
+    }
+    le::putU32(list, count);
+    return rc::kOk;
+}
+
+int32_t Device::waitEvent(uint32_t waitMs, int32_t* code) {
+    int32_t result;
+    const transport::DeviceRecord* r = record(&result);
+    if (!r) return result;
+    // The word is only read here; the futex wants it writable in type alone.
+    auto* word = const_cast<std::atomic<uint32_t>*>(&r->waitEventSet);
+    const uint64_t deadline =
+        waitMs == kWaitForever ? 0 : os::monotonicNs() + uint64_t{waitMs} * 1000000u;
+    for (;;) {
+        if (word->load(std::memory_order_acquire)) {
+            if (code) *code = r->waitEventCode.load();
+            return rc::kOk;
+        }
+        if (closed_.load()) return rc::kInvalidHandle;
+        if (header_->closed.load() || !ours(*r) || !engine_->alive()) return rc::kNoEngine;
+        uint64_t slice = transport::kWaitSliceNs;
+        if (deadline) {
+            uint64_t now = os::monotonicNs();
+            if (now >= deadline) return rc::kWaitEventTimeout;
+            slice = std::min(slice, deadline - now);
+        }
+        os::futexWait(word, 0, slice);
+    }
+}
+
+void Device::Timing::add(uint32_t us) {
+    cur = us;
+    min = count == 0 ? us : std::min(min, us);
+    max = count == 0 ? us : std::max(max, us);
+    sum += us;
+    ++count;
+}
+
+void Device::Timing::write(uint8_t* at, uint8_t* sumAt) const {
+    le::putU32(at + 0, cur);
+    le::putU32(at + 4, count ? static_cast<uint32_t>(sum / count) : 0);
+    le::putU32(at + 8, min);
+    le::putU32(at + 12, max);
+    le::putU64(sumAt, sum);
+}
+
+void Device::setStatistic(bool on) {
+    std::lock_guard<std::mutex> lock(statisticMu_);
+    if (on) statistic_ = Statistics{};
+    statisticOn_.store(on);
+}
+
+void Device::statistic(uint8_t* record) {
+    std::lock_guard<std::mutex> lock(statisticMu_);
+    const Statistics& st = statistic_;
+    std::memset(record, 0, QXDLL_STATISTIC_SIZE);
+    le::putU32(record + 0, st.success);
+    le::putU32(record + 4, st.failed);
+    le::putU32(record + 8, st.sysFailed);
+    st.api.write(record + 12, record + 32);  // cur, avg, min, max; sum
+    le::putU32(record + 40, st.rt.count);
+    st.rt.write(record + 44, record + 64);
+    st.proc.write(record + 72, record + 88);
 }
 
 int32_t Device::requestStatus(uint32_t moduleId, uint32_t index, uint32_t size, uint32_t period,

@@ -9,6 +9,19 @@
  * the engine lives. A command that timed out leaves the channel busy: the
  * next one first waits for that late answer, so it never lands in a new out
  * record.
+ *
+ * Device services: settings (name, interrupt id, watchdog, wait event,
+ * auto-quit) go to the engine through the control channel; reads (name,
+ * interrupt id, watchdog, the device list, the wait event) come straight from
+ * the device table in the control block.
+ *
+ * Statistics (while switched on) count this device's commands of every send
+ * form: success (the engine answered 0), failed (any other answer of the
+ * engine, or refused here before it was sent: 317, 320, 329), system failed
+ * (no answer: 263, 270). Times [us] are taken for every answered command:
+ * the round trip here (request posted to answer copied out), the engine's
+ * time (pick-up to answer) and the handler's own time (only commands a module
+ * handler ran). Averages are the sum over the count of timed commands.
  */
 #ifndef ZYRA_PLATFORM_DEVICELIB_DEVICE_H
 #define ZYRA_PLATFORM_DEVICELIB_DEVICE_H
@@ -63,7 +76,28 @@ public:
     int32_t freeStatus(int32_t channelId);
     int32_t setStatusPeriod(int32_t channelId, uint32_t period);
 
+    /* One setting of this device on the engine (SetDeviceName ... SetAutoQuit):
+     * 0, the engine's answer, or 263/264/270 from the control channel. */
+    int32_t configure(transport::ControlOp op, uint32_t arg0, uint32_t arg1 = 0,
+                      const char16_t* name = nullptr);
+    /* The name, cut to at most chars - 1 units (never half a surrogate pair)
+     * and 0-terminated. */
+    int32_t name(char16_t* buffer, uint32_t chars);
+    int32_t interruptId(uint8_t* value);
+    int32_t watchdog(uint32_t* watchdogMs, uint32_t* count);
+    /* QXDLL_DEVICE_LIST_SIZE bytes: the live devices of the engine. */
+    int32_t allDevices(uint8_t* list);
+    /* 0 and *code (may be null) as soon as the event is set; 330 after waitMs
+     * [ms] (kWaitForever: no limit); 263 once the engine or the device is gone. */
+    int32_t waitEvent(uint32_t waitMs, int32_t* code);
+    /* On: counting starts from zero. Off: the figures stay as they are. */
+    void setStatistic(bool on);
+    /* QXDLL_STATISTIC_SIZE bytes. */
+    void statistic(uint8_t* record);
+
     std::atomic<int32_t> deterMode{-1};
+
+    static constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
 
 private:
     struct StatusMapping {
@@ -72,10 +106,33 @@ private:
         const uint8_t* data = nullptr;
     };
 
+    /* Times of one kind [us]. */
+    struct Timing {
+        uint32_t count = 0, cur = 0, min = 0, max = 0;
+        uint64_t sum = 0;
+        void add(uint32_t us);
+        void write(uint8_t* at, uint8_t* sumAt) const;  // cur, avg, min, max; sum
+    };
+    struct Statistics {
+        uint32_t success = 0, failed = 0, sysFailed = 0;
+        Timing api, rt, proc;
+    };
+    /* What one command came to, for the statistics. */
+    struct Outcome {
+        bool answered = false;  // the engine answered it
+        uint64_t roundTripNs = 0;
+        transport::CommandAnswer answer{};
+    };
+
     Device() = default;
     transport::ControlRequest controlRequest(transport::ControlOp op) const;
+    int32_t transact(const Command& command, Outcome* outcome);
     /* 0 once answer seq is in; 263 or 270 (the channel is left busy). */
     int32_t waitAnswer(uint32_t seq, uint64_t deadlineNs);
+    /* This device's entry of the device table while the device and its
+     * engine live; else null and *result 301 (closed here) or 263. */
+    const transport::DeviceRecord* record(int32_t* result) const;
+    bool ours(const transport::DeviceRecord& record) const;
 
     std::shared_ptr<EngineLink> engine_;
     os::SharedMemory channel_;
@@ -84,10 +141,15 @@ private:
     uint32_t generation_ = 0;
     os::ProcessIdentity self_;
 
+    std::atomic<bool> closed_{false};  // set under commandMu_
+
     std::mutex commandMu_;  // one command at a time; guards the fields below
-    bool closed_ = false;
     bool busy_ = false;  // the request lastSeq_ timed out unanswered
     uint32_t lastSeq_ = 0;
+
+    std::atomic<bool> statisticOn_{false};
+    std::mutex statisticMu_;
+    Statistics statistic_;
 
     std::mutex statusMu_;
     std::map<int32_t, std::unique_ptr<StatusMapping>> status_;

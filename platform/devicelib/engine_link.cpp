@@ -1,5 +1,6 @@
 #include "engine_link.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -56,7 +57,7 @@ void EngineLink::requestShutdown() {
 }
 
 int32_t EngineLink::control(const transport::ControlRequest& request,
-                            transport::ControlAnswer* answer) {
+                            transport::ControlAnswer* answer, void* bulk, size_t bulkCapacity) {
     if (!alive()) return rc::kNoEngine;
     os::LockResult locked = os::lockSharedMutex(&cb_->ctrlMutex, kControlLockTimeoutMs);
     if (locked == os::LockResult::TimedOut || locked == os::LockResult::Failed) {
@@ -87,6 +88,9 @@ int32_t EngineLink::control(const transport::ControlRequest& request,
             uint32_t answered = cb_->ctrlAnsSeq.load(std::memory_order_acquire);
             if (answered == seq) {
                 std::memcpy(answer, &cb_->answer, sizeof *answer);
+                size_t n = std::min<size_t>({answer->bulkBytes, bulkCapacity, sizeof cb_->bulk});
+                if (bulk && n) std::memcpy(bulk, cb_->bulk, n);
+                answer->bulkBytes = static_cast<uint32_t>(bulk ? n : 0);
                 break;
             }
             if (!alive()) {

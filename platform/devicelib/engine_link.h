@@ -41,8 +41,10 @@ public:
     bool serving() const;
 
     /* One control request: 0 and *answer, or 263 (engine gone), 264 (lock),
-     * 270 (no answer in time). */
-    int32_t control(const transport::ControlRequest& request, transport::ControlAnswer* answer);
+     * 270 (no answer in time). The bulk answer, when the engine gave one, is
+     * copied into bulk (at most bulkCapacity bytes). */
+    int32_t control(const transport::ControlRequest& request, transport::ControlAnswer* answer,
+                    void* bulk = nullptr, size_t bulkCapacity = 0);
 
     /* Asks the engine to quit; does not wait. */
     void requestShutdown();

@@ -13,6 +13,15 @@ namespace zyra::engine {
 using transport::ChannelHeader;
 using transport::CommandRequest;
 
+namespace {
+
+uint32_t microseconds(uint64_t ns) {
+    uint64_t us = ns / 1000u;
+    return us > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(us);
+}
+
+}  // namespace
+
 DeviceService::DeviceService(Engine& engine, int32_t id, uint32_t generation,
                              os::ProcessIdentity client)
     : engine_(engine),
@@ -98,6 +107,7 @@ void DeviceService::run() {
 void DeviceService::serve(uint32_t seq) {
     // The client may still write (it must not, but may): work on a copy, and
     // never trust the sizes further than the areas reach.
+    const uint64_t pickedUp = os::monotonicNs();
     CommandRequest rq;
     std::memcpy(&rq, &header_->request, sizeof rq);
 
@@ -105,6 +115,8 @@ void DeviceService::serve(uint32_t seq) {
     uint8_t* inArea = transport::channelInArea(base);
     uint8_t* outArea = transport::channelOutArea(base);
     int32_t result;
+    uint64_t procNs = 0;
+    bool handled = false;
     if (rq.in1Size > transport::kChannelInBytes ||
         rq.in2Size > transport::kChannelInBytes - rq.in1Size) {
         result = rc::kInTooLarge;
@@ -127,10 +139,12 @@ void DeviceService::serve(uint32_t seq) {
         for (int i = 0; i < 4; ++i) request.version[i] = rq.version[i];
         request.clientPid = client_.pid;
         request.engine = &engine_;
+        request.cancel = &stop_;
         const uint8_t* in1 = rq.in1Size ? inArea : nullptr;
         const uint8_t* in2 = rq.in2Size ? inArea + rq.in1Size : nullptr;
         uint8_t* out1 = rq.out1Size ? outArea : nullptr;
         uint8_t* out2 = rq.out2Size ? outArea + rq.out1Size : nullptr;
+        const uint64_t entered = os::monotonicNs();
         try {
             result = handler->handle(rq.commandId, in1, rq.in1Size, in2, rq.in2Size, out1,
                                      rq.out1Size, out2, rq.out2Size, request);
@@ -139,11 +153,16 @@ void DeviceService::serve(uint32_t seq) {
         } catch (...) {
             result = rc::kCommandFailed;
         }
+        procNs = os::monotonicNs() - entered;
+        handled = true;
     } else {
         result = rc::kUnknownModule;
     }
 
     header_->answer.result = result;
+    header_->answer.procTimeUs = microseconds(procNs);
+    header_->answer.handled = handled ? 1 : 0;
+    header_->answer.rtTimeUs = microseconds(os::monotonicNs() - pickedUp);
     header_->ansSeq.store(seq);  // seq_cst: pairs with the client's sleeping flag
     if (header_->clientSleeping.load()) os::futexWake(&header_->ansSeq);
 }

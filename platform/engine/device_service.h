@@ -7,6 +7,8 @@
  * (transport::kEngineSpinNs) after each answer since the next command tends
  * to follow at once, and sleeps in slices of transport::kWaitSliceNs. It
  * never waits on the client: an answer nobody reads is simply left there.
+ * Each answer carries the engine's time for the command (pick-up to answer)
+ * and the module handler's own time, for the client's statistics.
  */
 #ifndef ZYRA_PLATFORM_ENGINE_DEVICE_SERVICE_H
 #define ZYRA_PLATFORM_ENGINE_DEVICE_SERVICE_H

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <random>
 
 #include "device_service.h"
 #include "module_engine.h"
+#include "result_codes.h"
 
 namespace zyra::engine {
 
@@ -24,6 +26,11 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "images are written in 
 namespace {
 
 constexpr uint64_t kIdleSliceNs = 20000000;  // cycle-thread wake-up without devices [ns]
+constexpr uint64_t kEventSliceNs = 20000000;  // a wait checks its cancel flag this often [ns]
+constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
+
+bool highSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool lowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 uint64_t newInstance() {
     std::random_device rd;
@@ -37,6 +44,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     if (config_.cycleUs == 0) config_.cycleUs = 1000;
     modules_[EngineModule::kModuleId] = std::make_shared<EngineModule>();
     devices_.resize(transport::kMaxDevices);
+    watchdogDue_ = std::make_unique<std::atomic<uint64_t>[]>(transport::kMaxDevices);
+    for (uint32_t id = 0; id < transport::kMaxDevices; ++id) watchdogDue_[id].store(0);
 }
 
 Engine::~Engine() { stop(); }
@@ -49,6 +58,12 @@ void Engine::registerModule(uint32_t moduleId, std::shared_ptr<ModuleHandler> ha
 ModuleHandler* Engine::module(uint32_t moduleId) const {
     auto it = modules_.find(moduleId);
     return it == modules_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::pair<uint32_t, const ModuleHandler*>> Engine::modules() const {
+    std::vector<std::pair<uint32_t, const ModuleHandler*>> all;
+    for (const auto& entry : modules_) all.emplace_back(entry.first, entry.second.get());
+    return all;
 }
 
 EngineState Engine::state() const {
@@ -149,6 +164,7 @@ StartResult Engine::start(std::string* error) {
     cb_->instance = instance_;
     cb_->cycleUs = config_.cycleUs;
     cb_->state.store(static_cast<uint32_t>(EngineState::Idle));
+    cb_->stdOutCapturing.store(1);
     if (!os::initSharedMutex(&cb_->ctrlMutex, false)) {
         *error = "cannot initialise the control channel lock";
         cb_ = nullptr;
@@ -250,6 +266,191 @@ uint8_t* Engine::createRegion(const std::string& name, uint32_t size) {
 void Engine::runCycle() {
     uint64_t counter = cb_->cycleCounter.fetch_add(1) + 1;
     for (auto& entry : modules_) entry.second->cycle(counter);
+    checkWatchdogs();
+}
+
+/* ---- watchdogs ----------------------------------------------------------- */
+
+void Engine::setWatchdog(int32_t id, uint32_t watchdogMs) {
+    cb_->devices[static_cast<size_t>(id)].watchdogMs.store(watchdogMs);
+    if (watchdogMs == 0) {
+        watchdogDue_[static_cast<size_t>(id)].store(0);
+    } else {
+        armWatchdog(id);
+    }
+}
+
+void Engine::armWatchdog(int32_t id) {
+    uint32_t ms = cb_->devices[static_cast<size_t>(id)].watchdogMs.load();
+    watchdogDue_[static_cast<size_t>(id)].store(ms ? os::monotonicNs() + uint64_t{ms} * 1000000u
+                                                   : 0);
+}
+
+void Engine::checkWatchdogs() {
+    uint64_t now = 0;
+    for (uint32_t id = 0; id < transport::kMaxDevices; ++id) {
+        std::atomic<uint64_t>& due = watchdogDue_[id];
+        uint64_t seen = due.load(std::memory_order_relaxed);
+        if (seen == 0) continue;
+        if (now == 0) now = os::monotonicNs();
+        if (now <= seen) continue;
+        transport::DeviceRecord& record = cb_->devices[id];
+        uint32_t ms = record.watchdogMs.load();
+        if (ms == 0) continue;  // being switched off
+        // Expired: count it and re-arm, unless a reset or a new setting came
+        // in meanwhile (then that one stands).
+        if (due.compare_exchange_strong(seen, now + uint64_t{ms} * 1000000u)) {
+            record.watchdogCount.fetch_add(1);
+        }
+    }
+}
+
+/* ---- wait events ----------------------------------------------------------- */
+
+transport::DeviceRecord* Engine::liveRecord(int32_t deviceId) const {
+    if (!cb_ || deviceId < 0 || deviceId >= static_cast<int32_t>(transport::kMaxDevices)) {
+        return nullptr;
+    }
+    transport::DeviceRecord& record = cb_->devices[static_cast<size_t>(deviceId)];
+    return record.live.load(std::memory_order_acquire) ? &record : nullptr;
+}
+
+int32_t Engine::setWaitEvent(int32_t deviceId, int32_t code) {
+    transport::DeviceRecord* record = liveRecord(deviceId);
+    if (!record) return rc::kDeviceNotInUse;
+    record->waitEventCode.store(code);
+    record->waitEventSet.store(1, std::memory_order_release);
+    os::futexWake(&record->waitEventSet);
+    return rc::kOk;
+}
+
+int32_t Engine::resetWaitEvent(int32_t deviceId) {
+    transport::DeviceRecord* record = liveRecord(deviceId);
+    if (!record) return rc::kDeviceNotInUse;
+    record->waitEventSet.store(0, std::memory_order_release);
+    return rc::kOk;
+}
+
+int32_t Engine::waitForWaitEvent(int32_t deviceId, uint32_t waitMs, const Request& request,
+                                 int32_t* code) {
+    transport::DeviceRecord* record = liveRecord(deviceId);
+    if (!record) return rc::kDeviceNotInUse;
+    const uint32_t generation = record->generation.load();
+    // Waiting past the moment the client gives up would only keep this
+    // device's service busy.
+    uint64_t limitMs = waitMs == kWaitForever ? UINT64_MAX : waitMs;
+    if (request.hasOptions && request.timeoutMs != 0) {
+        limitMs = std::min<uint64_t>(limitMs, request.timeoutMs);
+    }
+    const uint64_t start = os::monotonicNs();
+    const uint64_t deadline = limitMs == UINT64_MAX ? UINT64_MAX : start + limitMs * 1000000u;
+    for (;;) {
+        if (record->waitEventSet.load(std::memory_order_acquire)) {
+            *code = record->waitEventCode.load();
+            return rc::kOk;
+        }
+        if (request.cancelled() || stopping_.load()) return rc::kNoEngine;
+        if (!record->live.load() || record->generation.load() != generation) {
+            return rc::kDeviceNotInUse;
+        }
+        uint64_t now = os::monotonicNs();
+        if (now >= deadline) return rc::kWaitEventTimeout;
+        os::futexWait(&record->waitEventSet, 0, std::min(deadline - now, kEventSliceNs));
+    }
+}
+
+/* ---- standard output ----------------------------------------------------- */
+
+void Engine::print(const char16_t* text, size_t units) {
+    std::u16string line;
+    line.reserve(units + 1);
+    for (size_t i = 0; i < units; ++i) {
+        char16_t u = text[i];
+        if (highSurrogate(u) && i + 1 < units && lowSurrogate(text[i + 1])) {
+            line.push_back(u);
+            line.push_back(text[++i]);
+        } else if (highSurrogate(u) || lowSurrogate(u) || u == 0) {
+            line.push_back(u'?');
+        } else {
+            line.push_back(u);
+        }
+    }
+    line.push_back(u'\n');
+    std::string utf8 = transport::utf16ToUtf8Lossy(line.c_str(), line.size());
+
+    // consoleMu_ keeps the console and the capture in the same order; the
+    // control thread takes only stdOutMu_, so a console that blocks (a full
+    // pipe nobody reads) stalls the printing devices, never the engine.
+    std::lock_guard<std::mutex> console(consoleMu_);
+    {
+        std::lock_guard<std::mutex> lock(stdOutMu_);
+        if (cb_ && cb_->stdOutCapturing.load()) {
+            // Oldest text goes when the ring is full.
+            const uint32_t capacity = transport::kStdOutUnits;
+            size_t from = line.size() > capacity ? line.size() - capacity : 0;
+            for (size_t i = from; i < line.size(); ++i) {
+                if (stdOutCount_ == capacity) {
+                    stdOutHead_ = (stdOutHead_ + 1) % capacity;
+                    --stdOutCount_;
+                }
+                cb_->stdOutRing[(stdOutHead_ + stdOutCount_) % capacity] = line[i];
+                ++stdOutCount_;
+            }
+            // A pair cut in half by the overflow is no text.
+            while (stdOutCount_ && lowSurrogate(cb_->stdOutRing[stdOutHead_])) {
+                stdOutHead_ = (stdOutHead_ + 1) % capacity;
+                --stdOutCount_;
+            }
+            cb_->stdOutUnits.store(stdOutCount_);
+        }
+    }
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    std::fflush(stdout);
+}
+
+void Engine::clearCapturedLocked() {
+    stdOutHead_ = 0;
+    stdOutCount_ = 0;
+    cb_->stdOutUnits.store(0);
+}
+
+transport::ControlAnswer Engine::executeStdOut(transport::ControlOp op,
+                                               const transport::ControlRequest& rq) {
+    transport::ControlAnswer answer{};
+    answer.result = rc::kOk;
+    std::lock_guard<std::mutex> lock(stdOutMu_);
+    switch (op) {
+        case transport::ControlOp::TakeStdOut: {
+            const uint32_t capacity = transport::kStdOutUnits;
+            uint32_t n = std::min({stdOutCount_, rq.args[0], capacity});
+            // Never half a surrogate pair.
+            if (n && n < stdOutCount_ &&
+                highSurrogate(cb_->stdOutRing[(stdOutHead_ + n - 1) % capacity])) {
+                --n;
+            }
+            for (uint32_t i = 0; i < n; ++i) {
+                char16_t u = cb_->stdOutRing[(stdOutHead_ + i) % capacity];
+                std::memcpy(cb_->bulk + 2 * size_t{i}, &u, 2);
+            }
+            stdOutHead_ = (stdOutHead_ + n) % capacity;
+            stdOutCount_ -= n;
+            if (stdOutCount_ == 0) stdOutHead_ = 0;
+            cb_->stdOutUnits.store(stdOutCount_);
+            answer.bulkBytes = n * 2;
+            break;
+        }
+        case transport::ControlOp::ClearStdOut:
+            clearCapturedLocked();
+            break;
+        case transport::ControlOp::ReleaseStdOut:
+            cb_->stdOutCapturing.store(0);
+            clearCapturedLocked();
+            break;
+        default:
+            answer.result = rc::kNotSupported;
+            break;
+    }
+    return answer;
 }
 
 void Engine::cycleLoop() {

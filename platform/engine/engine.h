@@ -10,6 +10,16 @@
  *   engine.start(&why);          // now clients of "myns" are served
  *   engine.waitForShutdown(...); // until a client or a signal asks
  *   engine.stop();               // everything it created is unlinked
+ *
+ * Device services kept here for every device: name, interrupt id, watchdog
+ * (checked every cycle; only an explicit reset or a new setting re-arms it,
+ * commands do not), wait event, and the engine-wide auto-quit flag. With
+ * auto-quit on, or when the device that closes is of type 2 or 3, the engine
+ * stops serving as soon as the last device is gone (closed, or its client
+ * died) and asks itself to shut down.
+ *
+ * Standard output: print() writes to stdout and, until a client releases it,
+ * into the ring of the control block, from which clients take it.
  */
 #ifndef ZYRA_PLATFORM_ENGINE_ENGINE_H
 #define ZYRA_PLATFORM_ENGINE_ENGINE_H
@@ -76,6 +86,24 @@ public:
     void setState(transport::EngineState state);
     uint64_t cycleCounter() const;
     ModuleHandler* module(uint32_t moduleId) const;
+    /* Every module handler, by id (module 0 first). */
+    std::vector<std::pair<uint32_t, const ModuleHandler*>> modules() const;
+
+    /* The wait event of a device (any device of the engine): 0, or
+     * rc::kDeviceNotInUse when deviceId names no live device. */
+    int32_t setWaitEvent(int32_t deviceId, int32_t code);
+    int32_t resetWaitEvent(int32_t deviceId);
+    /* Waits for the event up to waitMs [ms] (0xFFFFFFFF: no limit), and no
+     * longer than the client of request waits for its answer. 0 and *code;
+     * rc::kWaitEventTimeout; rc::kDeviceNotInUse; rc::kNoEngine once the
+     * request is cancelled. */
+    int32_t waitForWaitEvent(int32_t deviceId, uint32_t waitMs, const Request& request,
+                             int32_t* code);
+
+    /* Writes text (units UTF-16 units, no 0 needed) and a newline to stdout as
+     * UTF-8, and appends both to the captured output. Broken surrogates become
+     * '?'. */
+    void print(const char16_t* text, size_t units);
 
     /* Devices, as the control thread sees them now. */
     int liveDeviceCount() const;
@@ -103,6 +131,13 @@ private:
     void retireDevice(int32_t id);
     void reapRetired(uint64_t waitNs);
     void sweepDeadClients();
+    void setWatchdog(int32_t id, uint32_t watchdogMs);
+    void armWatchdog(int32_t id);
+    void checkWatchdogs();
+    transport::ControlAnswer executeStdOut(transport::ControlOp op,
+                                           const transport::ControlRequest& rq);
+    void clearCapturedLocked();
+    transport::DeviceRecord* liveRecord(int32_t deviceId) const;
 
     EngineConfig config_;
     std::map<uint32_t, std::shared_ptr<ModuleHandler>> modules_;
@@ -118,6 +153,16 @@ private:
     std::vector<std::unique_ptr<DeviceService>> devices_;  // by device id, kMaxDevices
     std::vector<std::unique_ptr<DeviceService>> retired_;  // stopping, not yet reaped
     std::atomic<int> activeDevices_{0};                    // live, not retired
+    std::atomic<bool> autoQuit_{false};
+
+    // When each armed watchdog runs out [ns, monotonic]; 0: off.
+    std::unique_ptr<std::atomic<uint64_t>[]> watchdogDue_;
+
+    // Captured output: its ring lives in the control block.
+    std::mutex consoleMu_;  // one print at a time, console and capture alike
+    std::mutex stdOutMu_;
+    uint32_t stdOutHead_ = 0;   // oldest unit
+    uint32_t stdOutCount_ = 0;  // units waiting
 
     std::thread cycleThread_;
     std::thread controlThread_;

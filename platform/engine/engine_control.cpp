@@ -78,6 +78,10 @@ ControlAnswer Engine::execute(const ControlRequest& rq) {
         reapRetired(0);
         return createDevice(rq);
     }
+    if (op == ControlOp::TakeStdOut || op == ControlOp::ClearStdOut ||
+        op == ControlOp::ReleaseStdOut) {
+        return executeStdOut(op, rq);
+    }
 
     {
         std::lock_guard<std::mutex> lock(devMu_);
@@ -138,6 +142,46 @@ ControlAnswer Engine::executeOnDevice(ControlOp op, const ControlRequest& rq,
             }
             break;
         }
+        case ControlOp::SetDeviceName: {
+            size_t units = 0;
+            while (units < transport::kDeviceNameChars && rq.name[units]) ++units;
+            if (units == transport::kDeviceNameChars) {
+                answer.result = rc::kInvalidArgument;  // 64 units and more
+            } else {
+                transport::storeDeviceName(record, rq.name, units);
+            }
+            break;
+        }
+        case ControlOp::SetDeviceProperty:
+            if (rq.args[0] != 0) {
+                answer.result = rc::kInvalidArgument;
+            } else {
+                record.interruptId.store(rq.args[1] & 0xFFu);
+            }
+            break;
+        case ControlOp::SetWatchdog: {
+            auto target = static_cast<int32_t>(rq.args[0]);
+            if (target < 0 || target >= static_cast<int32_t>(transport::kMaxDevices) ||
+                !devices_[static_cast<size_t>(target)]) {
+                answer.result = rc::kInvalidHandle;
+            } else {
+                setWatchdog(target, rq.args[1]);
+            }
+            break;
+        }
+        case ControlOp::ResetWatchdog:
+            armWatchdog(device->id());
+            break;
+        case ControlOp::SetWaitEvent:
+            answer.result = setWaitEvent(device->id(), static_cast<int32_t>(rq.args[0]));
+            break;
+        case ControlOp::ResetWaitEvent:
+            answer.result = resetWaitEvent(device->id());
+            break;
+        case ControlOp::SetAutoQuit:
+            autoQuit_.store(rq.args[0] != 0);
+            cb_->autoQuit.store(rq.args[0] != 0 ? 1 : 0);
+            break;
         default:
             answer.result = rc::kNotSupported;
             break;
@@ -148,6 +192,10 @@ ControlAnswer Engine::executeOnDevice(ControlOp op, const ControlRequest& rq,
 ControlAnswer Engine::createDevice(const ControlRequest& rq) {
     ControlAnswer answer{};
     os::ProcessIdentity client{rq.clientPid, rq.clientStartTime};
+    if (shutdownRequested_.load()) {
+        answer.result = rc::kNoEngine;  // quitting: no new devices
+        return answer;
+    }
     if (rq.clientPid <= 0 || !os::processAlive(client)) {
         answer.result = rc::kInvalidArgument;
         return answer;
@@ -165,7 +213,7 @@ ControlAnswer Engine::createDevice(const ControlRequest& rq) {
         return answer;
     }
     transport::DeviceRecord& record = cb_->devices[static_cast<size_t>(id)];
-    uint32_t generation = record.generation + 1;
+    uint32_t generation = record.generation.load() + 1;
     if (generation == 0) generation = 1;
     auto device = std::make_unique<DeviceService>(*this, id, generation, client);
     std::string why;
@@ -173,21 +221,20 @@ ControlAnswer Engine::createDevice(const ControlRequest& rq) {
         answer.result = rc::kOutOfMemory;
         return answer;
     }
-    record.generation = generation;
+    record.generation.store(generation);
     record.id = id;
-    record.type = static_cast<int32_t>(rq.args[0]);
+    record.type.store(static_cast<int32_t>(rq.args[0]));
     record.clientPid = client.pid;
     record.clientStartTime = client.startTime;
-    std::memset(record.name, 0, sizeof record.name);
-    for (size_t i = 0; i + 1 < transport::kDeviceNameChars && rq.name[i]; ++i) {
-        record.name[i] = rq.name[i];
-    }
-    record.watchdogMs = 0;
-    record.watchdogCount = 0;
-    std::memset(record.property, 0, sizeof record.property);
-    std::memset(record.statistics, 0, sizeof record.statistics);
+    // The name a client creates a device with is the engine's: a new device
+    // has none until SetDeviceName gives it one.
+    transport::storeDeviceName(record, u"", 0);
+    watchdogDue_[static_cast<size_t>(id)].store(0);
+    record.watchdogMs.store(0);
+    record.watchdogCount.store(0);
+    record.interruptId.store(0);
     record.waitEventSet.store(0);
-    record.waitEventCode = 0;
+    record.waitEventCode.store(0);
     record.deterMode = -1;
     record.statusChannels = 0;
     record.live.store(1, std::memory_order_release);
@@ -202,10 +249,22 @@ void Engine::retireDevice(int32_t id) {
     // devMu_ held.
     auto& slot = devices_[static_cast<size_t>(id)];
     if (!slot) return;
-    cb_->devices[static_cast<size_t>(id)].live.store(0);
-    activeDevices_.fetch_sub(1);
+    transport::DeviceRecord& record = cb_->devices[static_cast<size_t>(id)];
+    record.live.store(0);
+    watchdogDue_[static_cast<size_t>(id)].store(0);
+    int remaining = activeDevices_.fetch_sub(1) - 1;
     slot->requestStop();
     retired_.push_back(std::move(slot));
+    // Waiters on this device's event see it gone.
+    os::futexWake(&record.waitEventSet);
+
+    int32_t type = record.type.load();
+    if (remaining == 0 && (autoQuit_.load() || type == 2 || type == 3)) {
+        // The last device is gone: stop serving at once (the client that
+        // closed it already sees the engine as not running), then quit.
+        cb_->ready.store(0);
+        requestShutdown();
+    }
 }
 
 void Engine::reapRetired(uint64_t waitNs) {

@@ -15,7 +15,11 @@
 #ifndef ZYRA_PLATFORM_ENGINE_MODULE_HANDLER_H
 #define ZYRA_PLATFORM_ENGINE_MODULE_HANDLER_H
 
+#include <atomic>
 #include <cstdint>
+#include <string>
+
+#include "versions.h"
 
 namespace zyra::engine {
 
@@ -36,6 +40,24 @@ struct Request {
     uint16_t version[4] = {0, 0, 0, 0};  // client module: major, minor, revision, fix
     int32_t clientPid = 0;
     Engine* engine = nullptr;
+    /* Becomes true when the device closes or the engine stops: a handler
+     * that waits or sleeps checks it at least every few milliseconds and
+     * then gives up (its answer is read by nobody). */
+    const std::atomic<bool>* cancel = nullptr;
+
+    bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+};
+
+/* How a module shows in the engine's module list (module 0, command 2).
+ * Texts are cut to their fields (32, 16 and 512 UTF-16 units with the 0). */
+struct ModuleDescription {
+    int32_t type = 0;            // 0 motion, 1 platform
+    std::u16string fileName;     // empty: the engine's executable
+    std::u16string name;         // empty: "Module<id>"
+    std::u16string description;
+    int32_t version[4] = {versions::kEngineMajor, versions::kEngineMinor,
+                          versions::kEngineRevision, versions::kEngineFix};
+    int32_t memoryKiB = 0;       // what the module keeps [KiB]
 };
 
 class ModuleHandler {
@@ -54,6 +76,9 @@ public:
 
     /* Each cycle, on the cycle thread; cycleCounter counts from 1. */
     virtual void cycle(uint64_t cycleCounter) { (void)cycleCounter; }
+
+    /* How the module lists itself; called on any service thread. */
+    virtual ModuleDescription describe() const { return {}; }
 
     /* A device is gone (closed, or its client died) and its service ended. */
     virtual void deviceClosed(int32_t deviceId) { (void)deviceId; }

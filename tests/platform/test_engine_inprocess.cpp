@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine.h"
+#include "inprocess_engine.h"
 #include "le.h"
 #include "module_engine.h"
 #include "qxdll.h"
@@ -22,58 +22,7 @@
 namespace zyra::test {
 namespace {
 
-using engine::Engine;
-using engine::EngineConfig;
-using engine::EngineModule;
-using engine::StartResult;
-
 constexpr uint32_t kMiB = 1u << 20;
-
-class InProcessEngine : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ns_ = uniqueNamespace("ip");
-        scope_ = std::make_unique<ScopedNamespace>(ns_);
-        startEngine();
-    }
-
-    void TearDown() override {
-        module_->openGate();
-        for (uint64_t& h : handles_) qxdll_CloseDevice(&h, 0);
-        engine_->stop();
-        EXPECT_TRUE(shmObjectsOf(ns_).empty());
-        removeShmOf(ns_);
-    }
-
-    void startEngine() {
-        module_ = std::make_shared<TestModule>();
-        engine_ = std::make_unique<Engine>(EngineConfig{ns_, 1000});
-        engine_->registerModule(TestModule::kId, module_);
-        std::string why;
-        ASSERT_EQ(engine_->start(&why), StartResult::Ok) << why;
-    }
-
-    uint64_t newDevice() {
-        uint64_t h = 0;
-        EXPECT_EQ(qxdll_CreateDevice(&h, u"test device", 1, 0), 0);
-        EXPECT_NE(h, 0u);
-        handles_.push_back(h);
-        return h;
-    }
-
-    /* Command 0/3: the engine status record. */
-    std::vector<uint8_t> engineStatus(uint64_t h) {
-        std::vector<uint8_t> out(EngineModule::kEngineStatusSize);
-        EXPECT_EQ(qxdll_SendCommand(h, 0, 3, nullptr, 0, out.data(), 688, 0, nullptr), 0);
-        return out;
-    }
-
-    std::string ns_;
-    std::unique_ptr<ScopedNamespace> scope_;
-    std::shared_ptr<TestModule> module_;
-    std::unique_ptr<Engine> engine_;
-    std::vector<uint64_t> handles_;
-};
 
 TEST_F(InProcessEngine, ServesDevicesWithDistinctIdsAndRefusesClosedHandles) {
     EXPECT_EQ(qxdll_IsQxLibRunning(kEngine), 1);
@@ -207,7 +156,7 @@ TEST_F(InProcessEngine, AnswersResultCodesForBadCommands) {
     const Case cases[] = {
         {"unregistered module", 999, 0, nullptr, 0, nullptr, 0, 302},
         {"unknown command", TestModule::kId, 77, nullptr, 0, nullptr, 0, 304},
-        {"engine command not served yet", 0, 2, nullptr, 0, nullptr, 0, 304},
+        {"engine command not served", 0, 12, nullptr, 0, nullptr, 0, 304},
         {"status with an in record", 0, 3, in.data(), 4, out.data(), 688, 1555},
         {"status out too small", 0, 3, nullptr, 0, out.data(), 687, 1578},
         {"start with an in record", 0, 0, in.data(), 1, nullptr, 0, 1555},

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "le.h"
@@ -195,6 +196,107 @@ TEST_F(SpawnedEngine, AKilledEngineYieldsErrorsNotHangsAndIsReplaced) {
     ASSERT_EQ(qxdll_SendCommand(h, 0, 0, nullptr, 0, nullptr, 0, 0, nullptr), 0);
     EXPECT_TRUE(waitUntil([&] { return engineState(h) == 2; }));
     EXPECT_EQ(qxdll_CloseDevice(&h, 0), 0);
+}
+
+TEST_F(SpawnedEngine, QuitsWhenTheLastDeviceClosesWithAutoQuitOrOfAnExitType) {
+    struct Case {
+        const char* what;
+        bool autoQuit;               // set through the first device
+        std::vector<int32_t> types;  // created, then closed, in this order
+        bool quits;                  // once the last one is closed
+    };
+    const Case cases[] = {
+        {"auto-quit, one device", true, {0}, true},
+        {"auto-quit, two devices", true, {0, 1}, true},
+        {"type 2 closes last", false, {2}, true},
+        {"type 3 closes last", false, {3}, true},
+        {"type 2 closes last of two", false, {0, 2}, true},
+        {"type 2 closes first", false, {2, 0}, false},
+        {"type 1 alone", false, {1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pid_t pid = start();
+        ASSERT_GT(pid, 0);
+        std::vector<uint64_t> handles;
+        for (int32_t type : c.types) {
+            uint64_t h = 0;
+            ASSERT_EQ(qxdll_CreateDevice(&h, u"d", type, 0), 0);
+            handles.push_back(h);
+        }
+        if (c.autoQuit) {
+            ASSERT_EQ(qxdll_AutoQuitWithoutActiveDev(handles[0], 1), 0);
+        }
+        for (size_t i = 0; i < handles.size(); ++i) {
+            ASSERT_EQ(qxdll_CloseDevice(&handles[i], 0), 0);
+            // The engine stops serving before it answers the last close.
+            bool last = i + 1 == handles.size();
+            EXPECT_EQ(qxdll_IsQxLibRunning(kEngine), last && c.quits ? 0 : 1) << i;
+        }
+        if (c.quits) {
+            EXPECT_TRUE(waitUntil([] { return qxdll_IsProcessRunning(kEngine, 0) == 0; }));
+        }
+        if (qxdll_IsProcessRunning(kEngine, 0)) {  // as expected, or it failed to quit
+            uint64_t ctrl = 0;
+            if (qxdll_OpenCtrlChannel(&ctrl, kEngine) != 0 || qxdll_Shutdown(&ctrl) != 0) {
+                kill(pid, SIGKILL);
+            }
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(shmObjectsOf(ns_).empty());
+    }
+}
+
+TEST_F(SpawnedEngine, QuitsWhenTheClientOfItsLastDeviceDiesWithAutoQuitOn) {
+    pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    pid_t client = fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+        uint64_t h = 0;
+        bool ok = qxdll_CreateDevice(&h, u"short-lived", 0, 0) == 0 &&
+                  qxdll_AutoQuitWithoutActiveDev(h, 1) == 0;
+        _exit(ok ? 0 : 1);  // without closing
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(client, &status, 0), client);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(waitUntil([] { return qxdll_IsProcessRunning(kEngine, 0) == 0; }));
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(shmObjectsOf(ns_).empty());
+}
+
+TEST_F(SpawnedEngine, AWaitOnAnEngineThatDiesEndsWithAnError) {
+    pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    uint64_t h = 0;
+    ASSERT_EQ(qxdll_CreateDevice(&h, u"waiter", 0, 0), 0);
+    int32_t waited = -1, slept = -1;
+    // Bounded, so that a wait blind to the engine's death fails (330) instead of hanging.
+    std::thread waiter([&] { waited = qxdll_WaitForDeviceWaitEvent(h, 30000, nullptr); });
+    // Another device of this process sleeps on the engine meanwhile.
+    uint64_t sleeper = 0;
+    ASSERT_EQ(qxdll_CreateDevice(&sleeper, u"sleeper", 0, 0), 0);
+    std::thread sleeping([&] {
+        uint8_t in[4];
+        le::putU32(in, 60000000);  // a minute
+        QxOpOptions options{0, 1, 30000};
+        slept = qxdll_SendCommandOp(sleeper, 0, 11, in, 4, nullptr, 0, &options, nullptr);
+    });
+    // Most likely both wait by then; 263 either way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    waiter.join();
+    sleeping.join();
+    EXPECT_EQ(waited, 263);
+    EXPECT_EQ(slept, 263);
+    ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+    EXPECT_EQ(qxdll_CloseDevice(&h, 0), 0);
+    EXPECT_EQ(qxdll_CloseDevice(&sleeper, 0), 0);
+    removeShmOf(ns_);  // what the killed engine left
 }
 
 TEST_F(SpawnedEngine, StopsOnSigterm) {

@@ -4,6 +4,7 @@
 //             counts it when its in record changed under it meanwhile
 //   3 Next    in exactly 8 bytes (u64 n); out at least 8 bytes: n + 1
 //   4 Context out (40 bytes): what the engine knew of the request
+// It lists itself as the motion module "TestModule".
 #ifndef ZYRA_TESTS_PLATFORM_TEST_MODULES_H
 #define ZYRA_TESTS_PLATFORM_TEST_MODULES_H
 
@@ -76,6 +77,14 @@ public:
             default:
                 return rc::kNotSupported;
         }
+    }
+
+    engine::ModuleDescription describe() const override {
+        engine::ModuleDescription d;
+        d.name = u"TestModule";
+        d.description = u"Echo, gate, next and context";
+        d.version[2] = 7;
+        return d;
     }
 
     void openGate() {

@@ -366,7 +366,8 @@ TEST(SeamMode, IsOffUntilATestSwitchesItOn) {
     uint64_t h = 0;
     EXPECT_EQ(qxdll_CreateDevice(&h, u"d", 0, 0), 263);
     EXPECT_EQ(qxdll_seam_CallCount(), 0);
-    EXPECT_EQ(qxdll_GetAllDevices(h, nullptr), 304);
+    EXPECT_EQ(qxdll_GetAllDevices(h, nullptr), 301);
+    EXPECT_EQ(qxdll_StartApiLog(h), 304);
     int32_t major = 0, minor = 0;
     EXPECT_EQ(qxdll_GetLibVersion(&major, &minor), 0);
     EXPECT_EQ(major, 1);

@@ -1,4 +1,5 @@
 import ctypes
+import glob
 import os
 import signal
 import subprocess
@@ -66,6 +67,12 @@ def stop_engines(namespace, timeout=5.0):
         time.sleep(0.05)
     for pid in engine_pids(namespace):
         os.kill(pid, signal.SIGKILL)
+    # An engine that was killed could not remove its shared memory.
+    for leftover in glob.glob(f"/dev/shm/*@{namespace}*"):
+        try:
+            os.unlink(leftover)
+        except FileNotFoundError:
+            pass
 
 
 @pytest.fixture
