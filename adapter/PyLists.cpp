@@ -27,7 +27,8 @@ int ReadItems(PyObject* list, int count, const char* typeName, Read read) {
 }  // namespace
 
 int CheckList(PyObject* list, int count) {
-    if (!list) return ErrorCode::ArgumentIsNull;
+    // SWIG hands a PyObject* argument over as it is: None arrives as Py_None.
+    if (!list || list == Py_None) return ErrorCode::ArgumentIsNull;
     if (count <= 0 || !PyList_Check(list) || PyList_Size(list) != count)
         return ErrorCode::ArgumentOutOfRange;
     return 0;
@@ -42,13 +43,8 @@ void SetUnwrapper(Unwrapper unwrapper) { gUnwrapper = unwrapper; }
 
 void* Unwrap(PyObject* object, const char* swigType) {
     if (!gUnwrapper || !object) return nullptr;
-    PyObject* self = PyObject_GetAttrString(object, "this");
-    if (!self) {
-        PyErr_Clear();
-        return nullptr;
-    }
-    void* record = gUnwrapper(self, swigType);
-    Py_DECREF(self);
+    void* record = gUnwrapper(object, swigType);
+    if (!record) PyErr_Clear();
     return record;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "ErrorText.h"
+
 namespace zyraApiPython {
 
 namespace {
@@ -220,13 +222,7 @@ int ZYRAApi::CompareWindowsUpdates(unsigned int waitTime) {
 
 const char* ZYRAApi::ErrorToString(int errorCode) {
     int result = zyraApi::ZYRAApi::ErrorToString(errorCode, gErrorMessage, sizeof gErrorMessage);
-    if (result != 0)
-        std::snprintf(gErrorResult, sizeof gErrorResult, "ErrorToString Failed :[%08x]",
-                      static_cast<unsigned>(result));
-    else
-        std::snprintf(gErrorResult, sizeof gErrorResult, "[0x%08x] : %.1000s",
-                      static_cast<unsigned>(errorCode), gErrorMessage);
-    return gErrorResult;
+    return FormatErrorText(errorCode, result, gErrorMessage, gErrorResult, sizeof gErrorResult);
 }
 
 const char* ZYRAApi::ApiLogToString(PyObject* record, int length) {

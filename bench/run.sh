@@ -12,3 +12,5 @@ echo "== device library and engine (C++)"
 "$baseline"
 echo "== Python"
 python bench/bench_python.py --baseline "$baseline"
+echo "== Core motion (Python, recording seam)"
+python bench/bench_coremotion.py

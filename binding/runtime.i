@@ -47,15 +47,70 @@ static void ZYRA_RaiseNoMatchingOverload(const char* message) {
 %}
 
 // The adapter finds the record behind a proxy object of a list through the
-// module's type table.
+// module's type table. A list of 128 records asks for the same type 128 times:
+// the types found are kept by the (static) name the adapter passes.
 %header %{
-static void* ZYRA_Unwrap(PyObject* self, const char* swigType) {
+#include <cstring>
+
+static swig_type_info* ZYRA_TypeOf(const char* swigType) {
+    static const char* names[64];
+    static swig_type_info* types[64];
+    static int known = 0;
+    for (int i = 0; i < known; ++i)
+        if (names[i] == swigType || std::strcmp(names[i], swigType) == 0) return types[i];
     swig_type_info* type = SWIG_TypeQuery(swigType);
+    if (type && known < 64) {
+        names[known] = swigType;
+        types[known++] = type;
+    }
+    return type;
+}
+
+static void* ZYRA_Unwrap(PyObject* object, const char* swigType) {
+    swig_type_info* type = ZYRA_TypeOf(swigType);
     void* pointer = nullptr;
-    if (!type || !SWIG_IsOK(SWIG_ConvertPtr(self, &pointer, type, 0))) return nullptr;
+    if (!type || object == Py_None || !SWIG_IsOK(SWIG_ConvertPtr(object, &pointer, type, 0)))
+        return nullptr;
     return pointer;
 }
 %}
 %init %{
   zyraApiPython::lists::SetUnwrapper(&ZYRA_Unwrap);
 %}
+
+// An out enumeration (AxisCommandMode::T *) is passed as an intp box; the
+// value goes back into the box after the call.
+%define ZYRA_ENUM_OUT(TYPE)
+%typemap(in) TYPE * (void* argp = 0, int res = 0, int* box = 0, TYPE temp) {
+  res = SWIG_ConvertPtr($input, &argp, $descriptor(int *), 0);
+  if (!SWIG_IsOK(res)) {
+    SWIG_exception_fail(SWIG_ArgError(res), "in method '" "$symname" "', argument " "$argnum" " of type 'int *'");
+  }
+  box = reinterpret_cast<int*>(argp);
+  if (box) {
+    temp = static_cast<TYPE>(*box);
+    $1 = &temp;
+  } else {
+    $1 = 0;
+  }
+}
+%typemap(argout) TYPE * {
+  if (box$argnum) *box$argnum = static_cast<int>(temp$argnum);
+}
+%enddef
+
+// A module object's member object (CoreMotion.motion, ...): setting it takes
+// the given object over; the module deletes it later.
+%define ZYRA_MEMBER_OBJECT(TYPE, NAME)
+%apply SWIGTYPE *DISOWN { TYPE *NAME };
+%enddef
+
+// A module object built on a ZYRAApi keeps that object alive from Python for
+// as long as it lives, so dropping the last name of the device cannot leave
+// the module with a dangling device.
+%define ZYRA_MODULE_KEEPS_DEVICE(CLASS)
+%pythonappend zyraApiPython::CLASS::CLASS %{
+    self._device = args[0] if args else None
+%}
+%enddef
+ZYRA_MODULE_KEEPS_DEVICE(CoreMotion)

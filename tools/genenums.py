@@ -8,8 +8,14 @@ One table yields three headers, so that the native layer, the adapter layer
 
 Table lines (see api/common/enumerations.txt):
   enum Holder              an enumeration holder with member type T
+  enum Class::Holder       a holder that belongs to a class: declared as Class_Holder
+                           in both layers (the adapter's flat name); the native
+                           class makes it its member with `using Holder = Class_Holder;`
   constants Holder         a holder of integer limits
     Name Value ["text"]    an entry; "-" as the name gives a text without a constant
+  swig-include "X.h"       (adapter header only) SWIG reads the adapter header X.h
+                           at this point, so that a record declared there takes its
+                           place between the holders
 """
 import argparse
 import re
@@ -26,9 +32,12 @@ def parse(path):
                 continue
             if not line[0].isspace():
                 kind, name = line.split()
+                if kind == "swig-include":
+                    families.append({"kind": kind, "name": name.strip('"'), "entries": []})
+                    continue
                 if kind not in ("enum", "constants"):
                     sys.exit(f"{path}:{number}: unknown kind {kind}")
-                families.append({"kind": kind, "name": name, "entries": []})
+                families.append({"kind": kind, "name": name.replace("::", "_"), "entries": []})
                 continue
             m = ENTRY.match(line)
             if not m or not families:
@@ -41,6 +50,15 @@ def holders(families, namespace, constexpr):
     out = []
     qualifier = "static constexpr" if constexpr else "static const"
     for fam in families:
+        if fam["kind"] == "swig-include":
+            if not constexpr:  # the adapter header: SWIG reads the record here
+                out.append(f"}}  // namespace {namespace}")
+                out.append("#ifdef SWIG")
+                out.append(f'%include "{fam["name"]}"')
+                out.append("#endif")
+                out.append(f"namespace {namespace} {{")
+                out.append("")
+            continue
         if fam["kind"] == "constants":
             out.append(f"struct {fam['name']} {{")
             for name, value, _ in fam["entries"]:
@@ -50,7 +68,9 @@ def holders(families, namespace, constexpr):
             out.append("};")
         else:
             out.append(f"struct {fam['name']} {{")
-            out.append("    enum T {")
+            # A fixed type: any int is a value of T (engines and callers may
+            # hand over values that are not members; the client maps them).
+            out.append("    enum T : int {")
             for name, value, _ in fam["entries"]:
                 if name != "-":
                     out.append(f"        {name} = {value},")

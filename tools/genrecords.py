@@ -11,14 +11,19 @@ so the copies cannot drift from the fields.
 Table lines:
   include "zyraApi/X.h"             native header the copies need
   adapter-include "zyraApiPython/Y.h"  adapter header the declarations need
-  record Name native::Type [in|out|inout]
-    <type> <name>[<dimension>] [= <nativeName>] [bool]
+  record Name native::Type [in|out|inout] [like OtherName]
+    <type> <name>[<dimension>] [= <nativeName>] [bool] [when <field> <value>]
+    decl <declaration>               a member declared by hand (defined elsewhere)
   A field type ending in ::T is an enumeration holder's type (converted by
   value); `char` with a dimension is a fixed string; a type declared by an
   earlier `record` (in this or an included table given with --known) is a
   record; `bool` after the field says the native field is bool (one byte) and
   the adapter keeps 0/1 ints. `in` records get GetData only (adapter ->
   native), `out` SetData only, `inout` (default) both.
+  `like OtherName` gives the record the fields of an earlier record of this
+  table. A native name may be a member path (`input.ioBit`, a union member);
+  `when inputFunction 3` copies the field only when that field of the record
+  holds that value (one attribute per union member, the selector says which).
 """
 import argparse
 import re
@@ -26,13 +31,16 @@ import sys
 
 FIELD = re.compile(
     r"^\s+(?P<type>[\w:]+(?:\s+[\w:]+)*?)\s+(?P<name>\w+)"
-    r"(?:\[(?P<dim>[^\]]+)\])?(?:\s*=\s*(?P<native>\w+))?(?P<bool>\s+bool)?\s*$")
+    r"(?:\[(?P<dim>[^\]]+)\])?(?:\s*=\s*(?P<native>[\w.]+))?(?P<bool>\s+bool)?"
+    r"(?:\s+when\s+(?P<when>\w+)\s+(?P<value>-?\d+))?\s*$")
+DECL = re.compile(r"^\s+decl\s+(?P<decl>.+?)\s*$")
 
 
 class Record:
     def __init__(self, name, native, direction):
         self.name, self.native, self.direction = name, native, direction
         self.fields = []
+        self.decls = []
 
 
 def parse(path, known):
@@ -49,13 +57,27 @@ def parse(path, known):
                 elif words[0] == "adapter-include":
                     adapter_includes.append(words[1].strip('"'))
                 elif words[0] == "record":
-                    direction = words[3] if len(words) > 3 else "inout"
-                    if direction not in ("in", "out", "inout"):
+                    rest = words[3:]
+                    like = None
+                    if len(rest) >= 2 and rest[-2] == "like":
+                        like, rest = rest[-1], rest[:-2]
+                    direction = rest[0] if rest else "inout"
+                    if direction not in ("in", "out", "inout") or len(rest) > 1:
                         sys.exit(f"{path}:{number}: direction must be in, out or inout")
-                    records.append(Record(words[1], words[2], direction))
+                    record = Record(words[1], words[2], direction)
+                    if like:
+                        model = next((r for r in records if r.name == like), None)
+                        if not model:
+                            sys.exit(f"{path}:{number}: no earlier record {like}")
+                        record.fields = [dict(f) for f in model.fields]
+                    records.append(record)
                     known.add(words[1])
                 else:
                     sys.exit(f"{path}:{number}: unknown line: {stripped}")
+                continue
+            d = DECL.match(line.rstrip("\n"))
+            if d and records:
+                records[-1].decls.append(d.group("decl"))
                 continue
             m = FIELD.match(line.rstrip("\n"))
             if not m or not records:
@@ -73,6 +95,7 @@ def parse(path, known):
             records[-1].fields.append({
                 "type": ftype, "name": m.group("name"), "dim": m.group("dim"),
                 "native": m.group("native") or m.group("name"), "kind": kind,
+                "when": (m.group("when"), int(m.group("value"))) if m.group("when") else None,
             })
     return records, includes, adapter_includes
 
@@ -88,6 +111,8 @@ def declare(rec):
         out.append(f"    {f['type']} {f['name']}{dim};")
     out.append("")
     out.append(f"    {rec.name}();")
+    for d in rec.decls:
+        out.append(f"    {d}")
     if rec.direction in ("in", "inout"):
         out.append(f"    void GetData({rec.native}* data);")
     if rec.direction in ("out", "inout"):
@@ -109,7 +134,7 @@ def copy_to_native(f, src, dst):
     if k == "record":
         return f"{src}.GetData(&{dst});"
     if k == "enum":
-        return f"{dst} = static_cast<decltype({dst})>(static_cast<int>({src}));"
+        return f"{dst} = static_cast<std::remove_reference_t<decltype({dst})>>(static_cast<int>({src}));"
     if k == "bool":
         return f"{dst} = ({src} != 0);"
     return f"Assign({dst}, {src});"
@@ -143,17 +168,25 @@ def define(rec):
     def loop(f, body):
         return [f"    for (size_t i = 0; i < std::size({f['name']}); ++i) {{", f"        {body}", "    }"]
 
+    def guarded(f, lines, selector):
+        if not f["when"]:
+            return lines
+        field, value = f["when"]
+        return [f"    if (static_cast<int>({selector(field)}) == {value}) {{"] + \
+               ["    " + l for l in lines] + ["    }"]
+
     if rec.direction in ("in", "inout"):
         out.append(f"void {rec.name}::GetData({rec.native}* data) {{")
         out.append("    if (!data) return;")
         for f in rec.fields:
             n, nn = f["name"], f["native"]
             if f["kind"] == "string":
-                out.append(f"    CopyText(data->{nn}, sizeof data->{nn}, {n}, sizeof {n});")
+                lines = [f"    CopyText(data->{nn}, sizeof data->{nn}, {n}, sizeof {n});"]
             elif f["dim"]:
-                out += loop(f, copy_to_native(f, f"{n}[i]", f"data->{nn}[i]"))
+                lines = loop(f, copy_to_native(f, f"{n}[i]", f"data->{nn}[i]"))
             else:
-                out.append("    " + copy_to_native(f, n, f"data->{nn}"))
+                lines = ["    " + copy_to_native(f, n, f"data->{nn}")]
+            out += guarded(f, lines, lambda field: field)
         out.append("}")
         out.append("")
     if rec.direction in ("out", "inout"):
@@ -162,11 +195,12 @@ def define(rec):
         for f in rec.fields:
             n, nn = f["name"], f["native"]
             if f["kind"] == "string":
-                out.append(f"    CopyText({n}, sizeof {n}, data->{nn}, sizeof data->{nn});")
+                lines = [f"    CopyText({n}, sizeof {n}, data->{nn}, sizeof data->{nn});"]
             elif f["dim"]:
-                out += loop(f, copy_from_native(f, f"data->{nn}[i]", f"{n}[i]"))
+                lines = loop(f, copy_from_native(f, f"data->{nn}[i]", f"{n}[i]"))
             else:
-                out.append("    " + copy_from_native(f, f"data->{nn}", n))
+                lines = ["    " + copy_from_native(f, f"data->{nn}", n)]
+            out += guarded(f, lines, lambda field: f"data->{field}")
         out.append("}")
         out.append("")
     for f in rec.fields:

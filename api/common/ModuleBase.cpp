@@ -34,6 +34,7 @@ ModuleBase::ModuleBase() {
 }
 
 ModuleBase::~ModuleBase() {
+    ReleaseStatusChannels();
     if (ownsDevice_ && device_) {
         device_->CloseDevice(true);
         delete device_;
@@ -44,6 +45,18 @@ ModuleBase::~ModuleBase() {
 int32_t ModuleBase::CheckDevice() const {
     if (!device_ || !device_->IsDeviceValid()) return ErrorCode::DeviceIsNull;
     return 0;
+}
+
+StatusChannel& ModuleBase::AddStatusChannel(uint32_t moduleId, uint32_t statusIndex,
+                                            uint32_t imageSize, uint32_t updatePeriod,
+                                            const QxApiVersion* version) {
+    channels_.push_back(
+        std::make_unique<StatusChannel>(moduleId, statusIndex, imageSize, updatePeriod, version));
+    return *channels_.back();
+}
+
+void ModuleBase::ReleaseStatusChannels() {
+    for (auto& channel : channels_) channel->Release(Handle());
 }
 
 StatusChannel::StatusChannel(uint32_t moduleId, uint32_t statusIndex, uint32_t imageSize,
@@ -60,6 +73,7 @@ void StatusChannel::Request(uint64_t handle) {
 }
 
 int32_t StatusChannel::Read(uint64_t handle, const void** image, int32_t (*mapResult)(int32_t)) {
+    *image = nullptr;
     int32_t result = qxdll_GetStatus(handle, id_, image, 0, version_);
     if (result == ErrorCode::StatusChannelNull || result == ErrorCode::StatusChannelIdError) {
         // The channel is gone (freed, or the engine restarted): ask once for a
@@ -69,12 +83,14 @@ int32_t StatusChannel::Read(uint64_t handle, const void** image, int32_t (*mapRe
         if (requested != 0) return mapResult(requested);
         result = qxdll_GetStatus(handle, id_, image, 0, version_);
     }
-    return result == 0 ? 0 : mapResult(result);
+    if (result != 0) return mapResult(result);
+    if (!*image) return ErrorCode::StatusChannelNull;
+    return 0;
 }
 
 void StatusChannel::Release(uint64_t handle) {
     if (id_ == -1) return;
-    qxdll_FreeStatusChannelEx(handle, id_, 1);
+    if (handle != 0) qxdll_FreeStatusChannelEx(handle, id_, 1);
     id_ = -1;
 }
 

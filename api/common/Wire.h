@@ -14,6 +14,14 @@
 
 namespace zyraApi::wire {
 
+// On a little-endian host a scalar is its own wire form: it is stored and
+// loaded as one (unaligned) access; elsewhere byte by byte.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+inline constexpr bool kHostIsLittleEndian = true;
+#else
+inline constexpr bool kHostIsLittleEndian = false;
+#endif
+
 template <typename T>
 inline void StoreLE(uint8_t* p, T value) {
     static_assert(std::is_arithmetic_v<T>, "scalar types only");
@@ -22,6 +30,8 @@ inline void StoreLE(uint8_t* p, T value) {
         U bits;
         std::memcpy(&bits, &value, sizeof bits);
         StoreLE<U>(p, bits);
+    } else if constexpr (kHostIsLittleEndian) {
+        std::memcpy(p, &value, sizeof value);  // one unaligned store
     } else {
         using U = std::make_unsigned_t<T>;
         U u = static_cast<U>(value);
@@ -37,6 +47,10 @@ inline T LoadLE(const uint8_t* p) {
         U bits = LoadLE<U>(p);
         T value;
         std::memcpy(&value, &bits, sizeof value);
+        return value;
+    } else if constexpr (kHostIsLittleEndian) {
+        T value;
+        std::memcpy(&value, p, sizeof value);  // one unaligned load
         return value;
     } else {
         using U = std::make_unsigned_t<T>;
@@ -92,6 +106,43 @@ inline size_t Record::getText16(size_t offset, size_t chars, char16_t* out,
     if (outChars > 0) out[n] = 0;
     return n;
 }
+
+// A read-only view of N bytes that the engine publishes (a status image, a
+// region). Offsets are template arguments, so a read outside the N bytes does
+// not compile; blocks are taken by index and an index past the last block
+// reads as zeros.
+template <size_t N>
+class FixedView {
+public:
+    explicit FixedView(const uint8_t* bytes) : bytes_(bytes) {}
+
+    template <typename T, size_t Offset>
+    T get() const {
+        static_assert(Offset + sizeof(T) <= N, "read outside the view");
+        return LoadLE<T>(bytes_ + Offset);
+    }
+    // A value at an offset known only at run time; outside the view it reads 0.
+    template <typename T>
+    T at(size_t offset) const {
+        if (offset <= N && sizeof(T) <= N - offset) return LoadLE<T>(bytes_ + offset);
+        return T{};
+    }
+    // A one-byte flag: true exactly when the byte is not zero.
+    template <size_t Offset>
+    bool flag() const {
+        return get<uint8_t, Offset>() != 0;
+    }
+    // Block `index` of Count blocks of M bytes that start at First.
+    template <size_t M, size_t First, size_t Count>
+    FixedView<M> block(size_t index) const {
+        static_assert(First + M * Count <= N, "blocks outside the view");
+        static const uint8_t kZeros[M] = {};
+        return FixedView<M>(index < Count ? bytes_ + First + M * index : kZeros);
+    }
+
+private:
+    const uint8_t* bytes_;
+};
 
 }  // namespace zyraApi::wire
 

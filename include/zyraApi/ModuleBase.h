@@ -5,12 +5,16 @@
 #define ZYRA_NATIVE_MODULEBASE_H
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "zyraApi/ZYRAApi.h"
 
 struct QxApiVersion;
 
 namespace zyraApi {
+
+class StatusChannel;
 
 class ModuleBase {
 public:
@@ -26,15 +30,28 @@ protected:
     // Creates and owns a device on an engine that already runs (no engine
     // start, no wait). On failure the device stays null.
     ModuleBase();
-    // Closes and deletes an owned device; leaves a borrowed one alone.
+    // Gives back every status channel, then closes and deletes an owned
+    // device; a borrowed device stays open.
     virtual ~ModuleBase();
 
     // 0 when the device is live, else 301.
     int32_t CheckDevice() const;
     uint64_t Handle() const { return device_ ? device_->GetDeviceHandle() : 0; }
 
+    // A status channel of this module object. The object keeps it and gives
+    // it back when it is destroyed, whether it owns its device or borrows it:
+    // a channel left behind stays taken in the engine until the device closes.
+    StatusChannel& AddStatusChannel(uint32_t moduleId, uint32_t statusIndex, uint32_t imageSize,
+                                    uint32_t updatePeriod, const QxApiVersion* version);
+    // Gives every channel back now (a module whose teardown order puts this
+    // before closing its regions calls it itself; doing it twice is harmless).
+    void ReleaseStatusChannels();
+
     ZYRAApi* device_ = nullptr;
     bool ownsDevice_ = false;
+
+private:
+    std::vector<std::unique_ptr<StatusChannel>> channels_;
 };
 
 // A status channel on one of a module's status images.
@@ -46,9 +63,11 @@ public:
     void Request(uint64_t handle);
     // Points *image at the engine's image. A channel that is gone (282/283)
     // is asked for once more and read again; the failure of that request is
-    // mapped with mapResult and returned.
+    // mapped with mapResult and returned. A read that succeeds without an
+    // image answers 282.
     int32_t Read(uint64_t handle, const void** image, int32_t (*mapResult)(int32_t));
-    // Gives the channel back (when one is held).
+    // Gives the channel back (when one is held and the device still has a
+    // handle; a closed device took its channels with it).
     void Release(uint64_t handle);
     int32_t Id() const { return id_; }
 

@@ -86,6 +86,14 @@ class Seam:
     def reset(self):
         self.lib.qxdll_seam_Reset()
 
+    def status_image(self, module, index, data):
+        """The image GetStatus points to for channels of (module, index)."""
+        self.lib.qxdll_seam_SetStatusImage(module, index, bytes(data), len(data))
+
+    def region(self, name, data):
+        """A named shared-memory region that RtOpenSharedMemory maps."""
+        self.lib.qxdll_seam_SetRegion(name.encode(), bytes(data), len(data))
+
     def calls(self, function=None):
         out = []
         for i in range(self.lib.qxdll_seam_CallCount()):

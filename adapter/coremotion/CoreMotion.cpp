@@ -1,0 +1,118 @@
+// The CoreMotion adapter: owns the native object and the seven members.
+#include "zyraApiPython/CoreMotion.h"
+
+#include "ErrorText.h"
+#include "StatusDecoder.h"
+#include "zyraApi/CoreMotion.h"
+#include "zyraApiPython/AxisControl.h"
+#include "zyraApiPython/CoreMotionMembers.h"
+#include "zyraApiPython/Motion.h"
+
+namespace zyraApiPython {
+
+namespace {
+// Text handed to Python; shared by all callers.
+char gErrorMessage[1024];
+char gErrorResult[1024];
+}  // namespace
+
+CoreMotion::CoreMotion() : native_(new zyraApi::CoreMotion()) { CreateMembers(); }
+
+CoreMotion::CoreMotion(ZYRAApi* api)
+    : native_(new zyraApi::CoreMotion(api ? api->GetZYRAApiHand() : nullptr)) {
+    CreateMembers();
+}
+
+void CoreMotion::CreateMembers() {
+    axisControl = new AxisControl(this);
+    motion = new Motion(this);
+    home = new Home(this);
+    velocity = new Velocity(this);
+    torque = new Torque(this);
+    sync = new Sync(this);
+    config = new Config(this);
+}
+
+CoreMotion::~CoreMotion() {
+    delete axisControl;
+    delete motion;
+    delete home;
+    delete velocity;
+    delete torque;
+    delete sync;
+    delete config;
+    delete native_;
+}
+
+PyObject* CoreMotion::GetLibVersion() {
+    zyraApi::ApiVersion version{};
+    int result = zyraApi::CoreMotion::GetLibVersion(&version);
+    return Py_BuildValue("(iiiii)", result, version.major, version.minor, version.revision,
+                         version.fix);
+}
+
+bool CoreMotion::IsDeviceValid() { return native_->IsDeviceValid(); }
+
+PyObject* CoreMotion::GetVersion() {
+    int32_t major = 0, minor = 0, revision = 0, fix = 0;
+    int result = native_->GetVersion(&major, &minor, &revision, &fix);
+    return Py_BuildValue("(iiiii)", result, major, minor, revision, fix);
+}
+
+int CoreMotion::GetStatus(CoreMotionStatus* status) {
+    if (!status) return ErrorCode::ArgumentIsNull;
+    // Decoded straight into the record Python holds: the same decoder as the
+    // native GetStatus, without a native record and a copy in between.
+    const uint8_t* image = nullptr;
+    const uint8_t* region = nullptr;
+    int result = native_->ReadStatusImages(&image, &region);
+    if (result != 0) {
+        *status = CoreMotionStatus();
+        return result;
+    }
+    zyraApi::coremotion::DecodeStatus(image, region, status);
+    return 0;
+}
+
+const char* CoreMotion::ErrorToString(int errorCode) {
+    int result = zyraApi::CoreMotion::ErrorToString(errorCode, gErrorMessage, sizeof gErrorMessage);
+    return FormatErrorText(errorCode, result, gErrorMessage, gErrorResult, sizeof gErrorResult);
+}
+
+int CoreMotion::ClearVibrationStatus(int axis) { return native_->ClearVibrationStatus(axis); }
+
+int CoreMotion::ClearVibrationStatus_AxisSel(AxisSelection* axes) {
+    if (!axes) return ErrorCode::ArgumentIsNull;
+    zyraApi::AxisSelection native;
+    axes->GetData(&native);
+    return native_->ClearVibrationStatus(&native);
+}
+
+int CoreMotion::ExecEStop(EStopLevel::T level) {
+    return native_->ExecEStop(static_cast<zyraApi::EStopLevel::T>(static_cast<int>(level)));
+}
+
+int CoreMotion::ReleaseEStop() { return native_->ReleaseEStop(); }
+
+int CoreMotion::TriggerFlightRecorder() { return native_->TriggerFlightRecorder(); }
+
+int CoreMotion::ResetFlightRecorder() { return native_->ResetFlightRecorder(); }
+
+// ---- the members that have only the device check so far ------------------------
+
+namespace {
+bool OwnerValid(CoreMotion* owner) { return owner && owner->IsDeviceValid(); }
+}  // namespace
+
+Home::Home(CoreMotion* coreMotion) : owner_(coreMotion) {}
+bool Home::IsDeviceValid() { return OwnerValid(owner_); }
+Velocity::Velocity(CoreMotion* coreMotion) : owner_(coreMotion) {}
+bool Velocity::IsDeviceValid() { return OwnerValid(owner_); }
+Torque::Torque(CoreMotion* coreMotion) : owner_(coreMotion) {}
+bool Torque::IsDeviceValid() { return OwnerValid(owner_); }
+Sync::Sync(CoreMotion* coreMotion) : owner_(coreMotion) {}
+bool Sync::IsDeviceValid() { return OwnerValid(owner_); }
+Config::Config(CoreMotion* coreMotion) : owner_(coreMotion) {}
+bool Config::IsDeviceValid() { return OwnerValid(owner_); }
+
+}  // namespace zyraApiPython
