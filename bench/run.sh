@@ -6,7 +6,8 @@ bash scripts/setup.sh
 export PATH="$PWD/.venv/bin:$PATH"
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZYRA_BUILD_PYTHON=OFF \
   -DZYRA_BUILD_BENCH=ON >/dev/null
-cmake --build build/bench --target bench_roundtrip
+cmake --build build/bench --target bench_roundtrip bench_planner_cost zyra_planner_c
+.venv/bin/python -m pip install -q --disable-pip-version-check -r bench/requirements.txt
 baseline=$(find build/bench -name bench_roundtrip -type f -perm -u+x | head -n 1)
 echo "== device library and engine (C++)"
 "$baseline"
@@ -14,3 +15,7 @@ echo "== Python"
 python bench/bench_python.py --baseline "$baseline"
 echo "== Core motion (Python, recording seam)"
 python bench/bench_coremotion.py
+echo "== Profile planner (C++ cost, accuracy against a time-optimal reference)"
+"$(find build/bench -name bench_planner_cost -type f -perm -u+x | head -n 1)"
+python bench/planner/bench_planner_accuracy.py \
+  --lib "$(find build/bench -name 'libzyra_planner_c.so' | head -n 1)"
