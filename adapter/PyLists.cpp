@@ -48,24 +48,36 @@ void* Unwrap(PyObject* object, const char* swigType) {
     return record;
 }
 
-int ReadUInt32(PyObject* list, int count, std::vector<uint32_t>* values) {
+// Integer lists are read in one tight loop: items of type int exactly (a
+// bool or an int subclass is refused, as its type name differs).
+template <typename T>
+int ReadIntegers(PyObject* list, int count, long long low, long long high,
+                 std::vector<T>* values) {
     values->clear();
-    return ReadItems(list, count, "int", [&](PyObject* item) {
-        unsigned long long v = PyLong_AsUnsignedLongLong(item);
-        if (PyErr_Occurred() || v > 0xFFFFFFFFull) return false;
-        values->push_back(static_cast<uint32_t>(v));
-        return true;
-    });
+    if (int result = CheckList(list, count)) return result;
+    values->resize(static_cast<size_t>(count));
+    PyObject** items = PySequence_Fast_ITEMS(list);
+    for (int i = 0; i < count; ++i) {
+        PyObject* item = items[i];
+        if (Py_TYPE(item) != &PyLong_Type) return ErrorCode::ArgumentOutOfRange;
+        int overflow = 0;
+        long long v = PyLong_AsLongLongAndOverflow(item, &overflow);
+        if (overflow != 0 || v < low || v > high) {
+            PyErr_Clear();
+            values->clear();
+            return ErrorCode::ArgumentOutOfRange;
+        }
+        (*values)[static_cast<size_t>(i)] = static_cast<T>(v);
+    }
+    return 0;
+}
+
+int ReadUInt32(PyObject* list, int count, std::vector<uint32_t>* values) {
+    return ReadIntegers(list, count, 0, 0xFFFFFFFFll, values);
 }
 
 int ReadInt32(PyObject* list, int count, std::vector<int32_t>* values) {
-    values->clear();
-    return ReadItems(list, count, "int", [&](PyObject* item) {
-        long long v = PyLong_AsLongLong(item);
-        if (PyErr_Occurred() || v < INT32_MIN || v > INT32_MAX) return false;
-        values->push_back(static_cast<int32_t>(v));
-        return true;
-    });
+    return ReadIntegers(list, count, INT32_MIN, INT32_MAX, values);
 }
 
 int ReadDouble(PyObject* list, int count, std::vector<double>* values) {

@@ -57,6 +57,28 @@ def round_trip(calls):
         api.StopEngine(5000)
 
 
+def text_calls(calls=20000):
+    """ErrorToString and ApiLogToString of a typical record, per call [us]."""
+    import ZYRAApiPython as Z
+
+    # A GetEngineStatus response: 32-byte header (command 3, version 3.6.0,
+    # module 0, response, result 0, payload 688), then the status answer.
+    record = [3, 0, 0, 3, 6, 0, 0, 1] + [0] * 4 + [688 & 0xFF, 688 >> 8, 0, 0] + [0] * 16
+    record += [1, 0, 0, 0] + [0] * 684
+    figures = {}
+    for name, call in (("ErrorToString(301)", lambda: Z.ZYRAApi.ErrorToString(301)),
+                       ("ApiLogToString(status answer)",
+                        lambda: Z.ZYRAApi.ApiLogToString(record, len(record)))):
+        samples = []
+        for _ in range(20):
+            t0 = time.perf_counter()
+            for _ in range(calls // 20):
+                call()
+            samples.append((time.perf_counter() - t0) * 1e6 / (calls // 20))
+        figures[name] = (statistics.median(samples), call())
+    return figures
+
+
 def import_time(runs=15):
     def run(code):
         samples = []
@@ -84,6 +106,8 @@ def main():
         raw = raw_baseline(args.baseline)
         print(f"raw shared-memory round trip (baseline): median {raw:.2f} us")
         print(f"ratio python/raw: {median / raw:.2f} (target <= 3, and median < 10 us)")
+    for name, (per_call, text) in text_calls().items():
+        print(f"{name}: {per_call:.2f} us per call (target < 5 us) -> {text!r}")
     added, full, empty = import_time()
     print(f"import ZYRAApiPython: {added:.1f} ms over an empty interpreter "
           f"({full:.1f} ms against {empty:.1f} ms; target < 150 ms)")

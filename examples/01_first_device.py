@@ -34,6 +34,21 @@ def main():
     print(f"engine state: {names.get(status.state, 'Unknown')}, "
           f"{cycle.numOfAxes} axes, cycle {cycle.cycleTimeMicroseconds} us, "
           f"cycle counter {cycle.cycleCounter}")
+
+    modules = Z.ModulesInfo()
+    check("GetModulesInfo", api.GetModulesInfo(modules))
+    engine = modules.engine
+    print(f"engine v{engine.majorVersion}.{engine.minorVersion}.{engine.revisionVersion}."
+          f"{engine.fixVersion}, {modules.numOfModule} module(s):")
+    for i in range(modules.numOfModule):
+        module = modules.GetModules(i)
+        print(f"  module {module.id}: {module.moduleName} ({module.fileName}) "
+              f"v{module.majorVersion}.{module.minorVersion}.{module.revisionVersion}."
+              f"{module.fixVersion}")
+
+    check("PrintToServerConsole", api.PrintToServerConsole("hello from Python"))
+    print("engine console:", Z.ZYRAApi.GetStdOutStr().strip())
+
     check("StopCommunication", api.StopCommunication(5000))
     check("CloseDevice", api.CloseDevice())
     check("StopEngine", api.StopEngine(5000))

@@ -24,23 +24,22 @@ CoreMotion::CoreMotion(ZYRAApi* api)
 }
 
 void CoreMotion::CreateMembers() {
-    axisControl = new AxisControl(this);
-    motion = new Motion(this);
-    home = new Home(this);
-    velocity = new Velocity(this);
-    torque = new Torque(this);
-    sync = new Sync(this);
-    config = new Config(this);
+    originals_.axisControl.reset(axisControl = new AxisControl(this));
+    originals_.motion.reset(motion = new Motion(this));
+    originals_.home.reset(home = new Home(this));
+    originals_.velocity.reset(velocity = new Velocity(this));
+    originals_.torque.reset(torque = new Torque(this));
+    originals_.sync.reset(sync = new Sync(this));
+    originals_.config.reset(config = new Config(this));
 }
 
+// The members this object created are deleted here, whatever the public
+// pointers hold now: a pointer set from Python may be another module's member
+// (deleting it here would free it twice), and the one it replaced stays valid
+// for anyone who still holds it. An object taken over from Python is left to
+// the process (members hold nothing but their back pointer).
 CoreMotion::~CoreMotion() {
-    delete axisControl;
-    delete motion;
-    delete home;
-    delete velocity;
-    delete torque;
-    delete sync;
-    delete config;
+    originals_ = Originals();
     delete native_;
 }
 

@@ -303,9 +303,13 @@ int32_t ZYRAApi::WaitForDeviceWaitEvent(uint32_t waitTimeMs, int32_t* errorCode)
 
 int32_t ZYRAApi::SleepAtEngine(uint32_t microseconds) {
     if (!IsDeviceValid()) return ErrorCode::DeviceIsNull;
-    // Twice the sleep as the time-out, at least 5 s; the doubling is 32-bit.
-    uint32_t timeoutMs =
-        microseconds < 2500000u ? 5000u : static_cast<uint32_t>(2u * microseconds) / 1000u;
+    // Twice the sleep as the time-out, at least 5 s. Computed in 64 bits and
+    // clamped: a 32-bit doubling would wrap and give a long sleep a time-out
+    // shorter than the sleep itself.
+    uint64_t doubled = 2ull * microseconds / 1000ull;
+    uint32_t timeoutMs = microseconds < 2500000u ? 5000u
+                         : doubled > UINT32_MAX ? UINT32_MAX
+                                                : static_cast<uint32_t>(doubled);
     wire::Record in(4);
     in.put<uint32_t>(0, microseconds);
     return SendEngineOp(kSleepAtEngine, in.data(), in.size(), nullptr, 0, timeoutMs);

@@ -18,7 +18,6 @@ void AppendModules(const text::ApiLogRecord& log, text::Appender& out) {
     int32_t count = log.Get<int32_t>(kModulesCount);
     for (int32_t i = 0; i < count && i < 64; ++i) {
         size_t at = kModulesEntries + static_cast<size_t>(kModuleEntrySize) * i;
-        if (!log.Has(at, kModuleEntrySize)) break;  // the record ends here
         int32_t type = log.Get<int32_t>(at + kEntryType);
         out.Text(u"\nmodule[").Int(i).Text(u"]: ")
             .Text(type == 0 ? u"motion" : type == 1 ? u"platform" : u"unknown")
@@ -47,15 +46,30 @@ void AppendFlags(const text::ApiLogRecord& log, text::Appender& out) {
         out.Text(i == 0 ? u"module[" : u", module[").Int(i).Text(u"]: ").Int(log.Get<uint8_t>(i));
 }
 
-bool DecodeEngine(const text::ApiLogRecord& log, text::Appender& out, bool* hasPayloadPart) {
+// Payload bytes a text needs, by command id (request, and response with a
+// result of 0); the module answer needs its entries too.
+constexpr uint32_t kRequestNeeds[] = {0, 0, 0, 0, kSuspendFlags, 0, 0, 0, 8, 4, 8, 4};
+constexpr uint32_t kResponseNeeds[] = {0, 0, kModulesEntries, 8, 0, kSuspendFlags, 0, 0, 0, 0, 4, 0};
+
+uint32_t ModulesNeed(const text::ApiLogRecord& log) {
+    int32_t count = log.Get<int32_t>(kModulesCount);
+    uint32_t entries = count <= 0 ? 0 : count > 64 ? 64 : static_cast<uint32_t>(count);
+    return kModulesEntries + kModuleEntrySize * entries;
+}
+
+int32_t DecodeEngine(const text::ApiLogRecord& log, text::Appender& out, bool* hasPayloadPart) {
     static const char16_t* const kNames[] = {
         u"StartCommunication", u"StopCommunication",  u"GetModulesInfo",
         u"GetEngineStatus",    u"SetModuleSuspend",   u"GetModuleSuspend",
         u"AbortModuleSuspend", u"PrintToServerConsole", u"SetDeviceWaitEvent",
         u"ResetDeviceWaitEvent", u"WaitForDeviceWaitEvent", u"SleepAtEngine"};
     uint16_t id = log.CommandId();
-    if (id > kSleepAtEngine) return false;
+    if (id > kSleepAtEngine) return text::kUnknownCommand;
     bool ok = log.Result() == 0;
+    uint32_t needs = log.IsResponse() ? (ok ? kResponseNeeds[id] : 0) : kRequestNeeds[id];
+    if (log.IsResponse() && ok && id == kGetModulesInfo && log.Has(0, kModulesEntries))
+        needs = ModulesNeed(log);
+    if (!log.Has(0, needs)) return ErrorCode::ArgumentOutOfRange;
     out.Text(kNames[id]);
     if (log.IsResponse()) {
         out.Text(u": ");
@@ -79,7 +93,7 @@ bool DecodeEngine(const text::ApiLogRecord& log, text::Appender& out, bool* hasP
             default:
                 break;
         }
-        return true;
+        return 0;
     }
     switch (id) {
         case kSetModuleSuspend:
@@ -106,7 +120,7 @@ bool DecodeEngine(const text::ApiLogRecord& log, text::Appender& out, bool* hasP
         default:
             break;
     }
-    return true;
+    return 0;
 }
 
 const text::ApiLogModule kEngineLog = {0, u"ZYRAApi", DecodeEngine};

@@ -26,7 +26,7 @@ std::string VersionMarkerPath();
 
 namespace zyraApi::platform {
 
-// The installed-updates record lives in <root>/Kestavo/ZYRA (root: /var/lib).
+// The installed-updates record lives in <root>/kestavo/zyra (root: /var/lib).
 void SetUpdatesRoot(const std::string& root);
 std::string UpdatesRoot();
 // The command that lists the installed updates on its standard output

@@ -186,7 +186,9 @@ int32_t ApiLogToString(const ApiLogModule& module, const uint8_t* record, uint32
     ApiLogRecord log(record, payload);
     Appender out(buffer, size);
     bool hasPayloadPart = false;
-    if (!module.decode(log, out, &hasPayloadPart)) {
+    int32_t decoded = module.decode(log, out, &hasPayloadPart);
+    if (decoded != 0 && decoded != kUnknownCommand) return decoded;
+    if (decoded == kUnknownCommand) {
         out.Text(module.name).Text(u" unknown API(").Int(log.CommandId()).Text(u")");
         if (log.IsResponse()) out.Text(u": ");
         hasPayloadPart = false;

@@ -80,15 +80,19 @@ private:
     uint32_t payloadLength_;
 };
 
+// What a decoder answers for a command id it does not know.
+constexpr int32_t kUnknownCommand = -1;
+
 // A module's API-log decoder.
 struct ApiLogModule {
     uint8_t moduleId;
     const char16_t* name;  // in "<name> unknown API(%d)"
-    // Appends the text of a known command and answers true; false for a
-    // command id it does not know. *hasPayloadPart: the response text of the
-    // command has a payload part (then the result text follows only when the
-    // logged result is not 0).
-    bool (*decode)(const ApiLogRecord& record, Appender& out, bool* hasPayloadPart);
+    // Appends the text of a known command and answers 0; kUnknownCommand for
+    // a command id it does not know; 1555 when the payload is shorter than
+    // its text needs (nothing is read past it). *hasPayloadPart: the response
+    // text of the command has a payload part (then the result text follows
+    // only when the logged result is not 0).
+    int32_t (*decode)(const ApiLogRecord& record, Appender& out, bool* hasPayloadPart);
 };
 
 // Wide form: size in characters.

@@ -1,7 +1,7 @@
 // ZYRAApi: record the list of installed updates and compare it later.
 //
 // The list is what the system's package manager reports (dpkg-query -W), run
-// directly (no shell) with its output sent to a file in <root>/Kestavo/ZYRA.
+// directly (no shell) with its output sent to a file in <root>/kestavo/zyra.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Platform.h"
@@ -62,10 +62,10 @@ constexpr size_t kLineChars = 1024;   // a line is compared in pieces of 1 023
 const char kRecordFile[] = "InstalledWindowsUpdates.dat";
 const char kCurrentFile[] = "CurrentInstalledWindowsUpdates.tmp";
 
-// Creates <root>/Kestavo and <root>/Kestavo/ZYRA; fills folder.
+// Creates <root>/kestavo and <root>/kestavo/zyra; fills folder.
 int32_t MakeFolders(std::string* folder) {
-    std::string parent = platform::UpdatesRoot() + "/Kestavo";
-    *folder = parent + "/ZYRA";
+    std::string parent = platform::UpdatesRoot() + "/kestavo";
+    *folder = parent + "/zyra";
     if (folder->size() >= kPathLimit) return ErrorCode::FileOperationFailed;
     for (const std::string& dir : {parent, *folder}) {
         if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return ErrorCode::FileOperationFailed;
@@ -74,7 +74,9 @@ int32_t MakeFolders(std::string* folder) {
 }
 
 // Runs the listing command with its output in `file`. 0, 1584 on time-out
-// (the command keeps running), 1562 for any other failure.
+// (the command is killed and collected), 1562 for any other failure, a
+// command that ends with a non-zero status included: an empty or partial
+// list must never pass for the installed updates.
 int32_t RunListing(const std::string& file, uint32_t waitTimeMs) {
     std::vector<std::string> command = platform::UpdatesListCommand();
     if (command.empty()) return ErrorCode::FileOperationFailed;
@@ -104,20 +106,17 @@ int32_t RunListing(const std::string& file, uint32_t waitTimeMs) {
             if (done == pid) break;
             if (done < 0 && errno != EINTR) return ErrorCode::FileOperationFailed;
             if (waited >= waitTimeMs) {
-                // Left running; a helper thread collects it when it ends.
-                std::thread([pid] {
-                    int ignored;
-                    while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
-                    }
-                }).detach();
+                kill(pid, SIGKILL);
+                int ignored;
+                while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+                }
                 return ErrorCode::UpdatesListTimeout;
             }
             platform::SleepMs(10);
             waited += 10;
         }
     }
-    // A command that could not run (exec failed) leaves no usable list.
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return ErrorCode::FileOperationFailed;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return ErrorCode::FileOperationFailed;
     return 0;
 }
 

@@ -11,6 +11,10 @@
 #include "zyraApiPython/Python.h"
 #include "zyraApiPython/ZYRAApi.h"
 
+#ifndef SWIG
+#include <memory>
+#endif
+
 namespace zyraApi {
 class CoreMotion;
 }
@@ -67,6 +71,15 @@ public:
 private:
     void CreateMembers();
     zyraApi::CoreMotion* native_;
+    struct Originals {
+        std::unique_ptr<AxisControl> axisControl;
+        std::unique_ptr<Motion> motion;
+        std::unique_ptr<Home> home;
+        std::unique_ptr<Velocity> velocity;
+        std::unique_ptr<Torque> torque;
+        std::unique_ptr<Sync> sync;
+        std::unique_ptr<Config> config;
+    } originals_;
 #endif
 };
 

@@ -23,3 +23,28 @@ def _export_constants():
 
 _export_constants()
 del _export_constants
+
+
+def _keep_member_owners(cls, names):
+    """A member object read from a module object keeps that module alive, and
+    a member set on a module object is kept by it: a member handed from one
+    module to another never outlives the module whose object it is."""
+    for name in names:
+        raw = getattr(cls, name)
+
+        def get(self, raw=raw):
+            member = raw.fget(self)
+            if member is not None:
+                member._owner = self
+            return member
+
+        def put(self, value, raw=raw, name=name):
+            raw.fset(self, value)
+            self.__dict__.setdefault("_members", {})[name] = value
+
+        setattr(cls, name, property(get, put, doc=raw.__doc__))
+
+
+_keep_member_owners(CoreMotion, ("axisControl", "motion", "home", "velocity", "torque",  # noqa: F405
+                                 "sync", "config"))
+del _keep_member_owners

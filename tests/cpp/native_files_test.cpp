@@ -84,7 +84,7 @@ protected:
         platform::SetUpdatesListCommand({"dpkg-query", "-W"});
         TempDir::TearDown();
     }
-    std::string Folder() const { return dir_ + "/Kestavo/ZYRA"; }
+    std::string Folder() const { return dir_ + "/kestavo/zyra"; }
     std::string list_;
     ZYRAApi api_;  // needs no device
 };
@@ -115,6 +115,10 @@ TEST_F(Updates, CommandFailures) {
     EXPECT_FALSE(Exists(Folder() + "/CurrentInstalledWindowsUpdates.tmp"));
     platform::SetUpdatesListCommand({"/no/such/command"});
     EXPECT_EQ(1562, api_.RecordWindowsUpdates(1000));
+    // A listing that fails is no list, even when it wrote nothing at all.
+    platform::SetUpdatesListCommand({"false"});
+    EXPECT_EQ(1562, api_.RecordWindowsUpdates(1000));
+    EXPECT_EQ(1562, api_.RecordWindowsUpdates());
     platform::SetUpdatesRoot(Path("missing/parent"));
     EXPECT_EQ(1562, api_.RecordWindowsUpdates());
 }

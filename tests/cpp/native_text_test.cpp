@@ -153,7 +153,7 @@ TEST(EngineApiLog, ModulesAnswer) {
     answer.put<int32_t>(4, 6);
     answer.put<int32_t>(16, 1);
     answer.put<int32_t>(20, 2);
-    answer.put<int32_t>(112, 1000);  // more than fit: at most what the record holds
+    answer.put<int32_t>(112, 2);
     answer.put<int32_t>(116 + 0, 10);
     answer.put<int32_t>(116 + 8, 0);
     answer.putText16(116 + 12, u"CoreMotion.rtdll", 32);
@@ -161,7 +161,7 @@ TEST(EngineApiLog, ModulesAnswer) {
     answer.put<int32_t>(116 + 1156 + 0, 2);
     answer.put<int32_t>(116 + 1156 + 8, 7);
     std::vector<uint8_t> payload = Bytes(answer);
-    payload.resize(116 + 2 * 1156 + 100);  // the third entry is cut off
+    payload.resize(116 + 2 * 1156);  // exactly the two entries it announces
     std::string text = Decode(LogRecord(2, true, 0, payload), nullptr, 4096);
     EXPECT_EQ(
         "GetModulesInfo: v3.6.0.0, qxlib: v1.2\n"
@@ -190,8 +190,27 @@ TEST(EngineApiLog, RefusedRecords) {
     EXPECT_EQ(1578, result);
 }
 
-TEST(EngineApiLog, PayloadValuesOutsideTheRecordReadAsZero) {
-    // A SetDeviceWaitEvent request with only 2 payload bytes: nothing past them is read.
-    EXPECT_EQ("SetDeviceWaitEvent: device id: 0, error code: 0",
-              Decode(LogRecord(8, false, 0, {7, 0})));
+TEST(EngineApiLog, PayloadShorterThanItsTextIsRefused) {
+    wire::Record modules(116 + 1156);
+    modules.put<int32_t>(112, 3);  // announces three entries, holds one
+    struct {
+        uint16_t id;
+        bool response;
+        std::vector<uint8_t> payload;
+    } cases[] = {
+        {8, false, {7, 0, 0, 0, 1}},  // needs 8 bytes
+        {4, false, std::vector<uint8_t>(63)},
+        {11, false, {}},
+        {3, true, std::vector<uint8_t>(7)},
+        {10, true, {1, 2}},
+        {2, true, Bytes(modules)},
+        {2, true, std::vector<uint8_t>(100)},
+    };
+    for (const auto& c : cases) {
+        int32_t result = 0;
+        Decode(LogRecord(c.id, c.response, 0, c.payload), &result);
+        EXPECT_EQ(1555, result) << c.id;
+    }
+    // A failed response carries no payload and needs none.
+    EXPECT_EQ("GetEngineStatus: ZYRAApi Error: System Error.", Decode(LogRecord(3, true, 1281, {})));
 }

@@ -465,3 +465,22 @@ def test_module_keeps_its_device_alive(seam):
     gc.collect()
     assert motion.IsDeviceValid()
     assert seam.calls("qxdll_CloseDevice") == []
+
+
+def test_member_objects_moved_between_modules_are_freed_once(seam):
+    import gc
+    seam.engine_runs()
+    api = Z.ZYRAApi()
+    assert api.CreateDevice("") == 0
+    first, second = Z.CoreMotion(api), Z.CoreMotion(api)
+    second.motion = first.motion        # another module's member
+    second.home = Z.Home(second)        # a new object, taken over
+    replaced = first.axisControl
+    first.axisControl = Z.AxisControl(first)
+    del first
+    gc.collect()
+    # The moved member keeps its module alive; the replaced one stays usable.
+    assert second.motion.IsDeviceValid()
+    assert replaced.IsDeviceValid()
+    del second, replaced
+    gc.collect()
