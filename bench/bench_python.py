@@ -45,12 +45,16 @@ def round_trip(calls):
         get = api.GetEngineStatus
         for _ in range(2000):  # warm up
             get(status)
+        # Batches of 50 calls, so that reading the clock does not weigh on
+        # a call of about a microsecond; the figure is the time per call.
+        batch = 50
         times = []
         clock = time.perf_counter_ns
-        for _ in range(calls):
+        for _ in range(calls // batch):
             t0 = clock()
-            get(status)
-            times.append((clock() - t0) / 1000.0)
+            for _ in range(batch):
+                get(status)
+            times.append((clock() - t0) / 1000.0 / batch)
         return statistics.median(times), percentile(times, 0.99)
     finally:
         api.CloseDevice()
@@ -101,7 +105,8 @@ def main():
     args = ap.parse_args()
 
     median, p99 = round_trip(args.calls)
-    print(f"python GetEngineStatus round trip: median {median:.2f} us, p99 {p99:.2f} us")
+    print(f"python GetEngineStatus round trip: median {median:.2f} us, "
+          f"p99 of 50-call batches {p99:.2f} us")
     if args.baseline:
         raw = raw_baseline(args.baseline)
         print(f"raw shared-memory round trip (baseline): median {raw:.2f} us")

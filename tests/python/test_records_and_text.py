@@ -126,3 +126,15 @@ def test_qxdll_version_and_lib_version(seam):
     assert Z.ZYRAApi.GetQXDllVersion() == (0, 2, 7)
     seam.result("qxdll_GetLibVersion", 1281)
     assert Z.ZYRAApi.GetQXDllVersion()[0] == 1280
+
+
+def test_every_common_code_has_its_text():
+    codes = {v for k, v in vars(Z._ZYRAApiPython).items()
+             if k.startswith("ErrorCode_") and type(v) is int} | {1585}
+    assert len(codes) == 152
+    for code in codes:
+        prefix = "" if code == 0 else "QX Error: " if code <= 342 else "ZYRAApi Error: "
+        text = Z.ZYRAApi.ErrorToString(code)
+        head = f"[0x{code:08x}] : {prefix}"
+        assert text.startswith(head) and len(text) > len(head) + 3, text
+        assert "Error string not defined" not in text
