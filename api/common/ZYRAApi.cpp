@@ -206,50 +206,39 @@ int32_t ZYRAApi::StopEngine(uint32_t waitTimeMs) {
 }
 
 int32_t ZYRAApi::StartCommunication(uint32_t waitTimeMs) {
+    return ChangeCommunication(kStartCommunication, waitTimeMs, true);
+}
+
+int32_t ZYRAApi::StopCommunication(uint32_t waitTimeMs) {
+    return ChangeCommunication(kStopCommunication, waitTimeMs, false);
+}
+
+// Sends command 0 or 1, then reads the engine status every 100 ms until the
+// state is (start) or is no longer (stop) Communicating; when the rounds are
+// used up the last state decides.
+int32_t ZYRAApi::ChangeCommunication(uint32_t command, uint32_t waitTimeMs, bool start) {
     if (!IsDeviceValid()) return ErrorCode::DeviceIsNull;
-    int32_t sent = qxdll_SendCommand(handle_, kModuleEngine, kStartCommunication, nullptr, 0,
-                                     nullptr, 0, 0, &kApiVersion);
+    int32_t sent = qxdll_SendCommand(handle_, kModuleEngine, command, nullptr, 0, nullptr, 0, 0,
+                                     &kApiVersion);
     int32_t mode = 0;
     // Recorded into an API buffer: nothing to wait for.
     if (qxdll_GetDeviceDeterMode(handle_, &mode) == 0 && mode == 1) return MapCommonResult(sent);
     if (sent != 0) return MapCommonResult(sent);
     if (waitTimeMs == 0) return 0;
+    const int32_t timedOut = start ? ErrorCode::CommNotStartedInSpecifiedTime
+                                   : ErrorCode::CommNotStoppedInSpecifiedTime;
     uint32_t rounds = waitTimeMs / kPollMs;
     for (uint32_t count = 0;;) {
         platform::SleepMs(kPollMs);
         EngineStatus status;
         int32_t result = GetEngineStatus(&status);
         if (result != 0) return result;
-        if (status.error != 0) return ErrorCode::StartCommunicationError;
+        // Only a start reports the slaves' failure.
+        if (start && status.error != 0) return ErrorCode::StartCommunicationError;
+        bool reached = (status.state == EngineState::Communicating) == start;
         ++count;
-        if (count >= rounds)
-            return status.state == EngineState::Communicating
-                       ? 0
-                       : ErrorCode::CommNotStartedInSpecifiedTime;
-        if (status.state == EngineState::Communicating) return 0;
-    }
-}
-
-int32_t ZYRAApi::StopCommunication(uint32_t waitTimeMs) {
-    if (!IsDeviceValid()) return ErrorCode::DeviceIsNull;
-    int32_t sent = qxdll_SendCommand(handle_, kModuleEngine, kStopCommunication, nullptr, 0,
-                                     nullptr, 0, 0, &kApiVersion);
-    int32_t mode = 0;
-    if (qxdll_GetDeviceDeterMode(handle_, &mode) == 0 && mode == 1) return MapCommonResult(sent);
-    if (sent != 0) return MapCommonResult(sent);
-    if (waitTimeMs == 0) return 0;
-    uint32_t rounds = waitTimeMs / kPollMs;
-    for (uint32_t count = 0;;) {
-        platform::SleepMs(kPollMs);
-        EngineStatus status;
-        int32_t result = GetEngineStatus(&status);
-        if (result != 0) return result;
-        ++count;
-        if (count >= rounds)
-            return status.state != EngineState::Communicating
-                       ? 0
-                       : ErrorCode::CommNotStoppedInSpecifiedTime;
-        if (status.state != EngineState::Communicating) return 0;
+        if (count >= rounds) return reached ? 0 : timedOut;
+        if (reached) return 0;
     }
 }
 

@@ -192,6 +192,7 @@ public:
     uint64_t GetDeviceHandle() const { return handle_; }
 
 private:
+    int32_t ChangeCommunication(uint32_t command, uint32_t waitTimeMs, bool start);
     int32_t SendEngineOp(uint32_t command, const void* in, uint32_t inSize, void* out,
                          uint32_t outSize, uint32_t timeoutMs);
     int32_t StartEngineFile(const char16_t* path, uint32_t waitTimeMs, int32_t core, int32_t mask);
