@@ -1,6 +1,9 @@
 // ZYRAEngine: the simulated engine process.
 //
-//   ZYRAEngine [--namespace NS] [--cycle-us N]
+//   ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks]
+//
+// --test-hooks (or ZYRA_ENGINE_TEST_HOOKS=1 in the environment) lets tests
+// reach module 10's test command (axis offline switch, amplifier alarm).
 //
 // Runs until a client asks it to quit (qxdll_Shutdown) or SIGTERM/SIGINT.
 // Exit status: 0 after a clean shutdown, 1 when it could not start, 2 on bad
@@ -11,23 +14,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine.h"
+#include "module_coremotion.h"
 #include "transport.h"
 
 namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: ZYRAEngine [--namespace NS] [--cycle-us N]\n"
+                 "usage: ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks]\n"
                  "  --namespace NS  engine namespace, [A-Za-z0-9_.-]{1,64}\n"
                  "                  (default: $%s, else u<uid>)\n"
-                 "  --cycle-us N    cycle period in microseconds, 10..1000000 (default 1000)\n",
+                 "  --cycle-us N    cycle period in microseconds, 10..1000000 (default 1000)\n"
+                 "  --test-hooks    serve module 10's test command\n",
                  zyra::transport::kNamespaceVariable);
 }
 
-bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config) {
+bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config, bool* testHooks) {
     bool haveNs = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -35,7 +41,9 @@ bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config) {
             std::fprintf(stderr, "ZYRAEngine: %s needs a value\n", arg.c_str());
             return false;
         }
-        if (arg == "--namespace") {
+        if (arg == "--test-hooks") {
+            *testHooks = true;
+        } else if (arg == "--namespace") {
             config->ns = argv[++i];
             haveNs = true;
         } else if (arg == "--cycle-us") {
@@ -71,7 +79,9 @@ bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config) {
 
 int main(int argc, char** argv) {
     zyra::engine::EngineConfig config;
-    if (!parseArgs(argc, argv, &config)) {
+    const char* hooks = std::getenv("ZYRA_ENGINE_TEST_HOOKS");
+    bool testHooks = hooks && std::strcmp(hooks, "1") == 0;
+    if (!parseArgs(argc, argv, &config, &testHooks)) {
         usage();
         return 2;
     }
@@ -86,6 +96,8 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     zyra::engine::Engine engine(config);
+    engine.registerModule(zyra::engine::CoreMotionModule::kModuleId,
+                          std::make_shared<zyra::engine::CoreMotionModule>(testHooks));
     std::string why;
     zyra::engine::StartResult started = engine.start(&why);
     if (started != zyra::engine::StartResult::Ok) {

@@ -1,0 +1,96 @@
+/*
+ * Byte layout of what module 10 publishes and of the command records it
+ * decodes. The engine's own constants: the client keeps its own copy, so an
+ * offset mistake on one side shows up against the other.
+ */
+#ifndef ZYRA_PLATFORM_ENGINE_COREMOTION_LAYOUT_H
+#define ZYRA_PLATFORM_ENGINE_COREMOTION_LAYOUT_H
+
+#include <cstdint>
+
+namespace zyra::engine::coremotion::layout {
+
+constexpr uint32_t kMaxAxes = 128;
+
+/* ---- status channel image (module 10, index 0) ---------------------------- */
+constexpr uint32_t kImageIndex = 0;
+constexpr uint32_t kImageSize = 58416;
+constexpr uint32_t kImgSequence = 0;       // u32, engine-private: the cycle counter's low half
+constexpr uint32_t kImgEngineState = 4;    // i32 raw
+constexpr uint32_t kImgInterrupts = 12;    // i32
+constexpr uint32_t kImgCycleTimeMs = 16;   // f64 [2]
+constexpr uint32_t kImgCycleCounter = 32;  // i64 [2]
+constexpr uint32_t kImgAxes = 48;
+constexpr uint32_t kAxisBlock = 456;
+static_assert(kImgAxes + kMaxAxes * kAxisBlock == kImageSize, "image size");
+
+// Inside an axis block of the image.
+namespace ax {
+constexpr uint32_t servoOn = 0, servoOffline = 1, ampAlarm = 2, ampAlarmCode = 4;
+constexpr uint32_t masterAxis = 8, secondMasterAxis = 12;
+constexpr uint32_t posCmd = 16, actualPos = 24, compPosCmd = 32, compActualPos = 40;
+constexpr uint32_t syncPosCmd = 48, syncActualPos = 56;
+constexpr uint32_t encoderCommand = 64, encoderFeedback = 68, accumulatedEncoderFeedback = 72;
+constexpr uint32_t velocityCmd = 80, actualVelocity = 88, velocityLag = 96, torqueCmd = 104;
+constexpr uint32_t actualTorque = 112, actualFollowingError = 120;
+constexpr uint32_t compensation = 128;        // 4 x f64
+constexpr uint32_t supportedFunction = 160;   // 11 x u8
+constexpr uint32_t commandModeFeedback = 172; // i32
+constexpr uint32_t syncMode = 176;            // i32
+constexpr uint32_t syncOffset = 184, syncPhaseOffset = 192, syncGearRatio = 200;
+constexpr uint32_t profileTotalMs = 208, profileAccMs = 216, profileCruiseMs = 224;
+constexpr uint32_t profileDecMs = 232, profileRemainingMs = 240, profileCompletedMs = 248;
+constexpr uint32_t profileTargetPos = 256, profileTotalDistance = 264;
+constexpr uint32_t profileRemainingDistance = 272, profileCompletedDistance = 280;
+constexpr uint32_t intplVelocity = 288, intplSegment = 296;
+constexpr uint32_t followingErrorAlarm = 300, cmdAcc = 304;
+constexpr uint32_t limitSwitches = 312;  // 8 x u8
+constexpr uint32_t homeState = 320, homeError = 324, homeOffset = 328;
+constexpr uint32_t homeSwitch = 336, homeDone = 337, homePaused = 338;
+constexpr uint32_t singleTurnCounter = 340, userOffset = 344;  // then 13 more f64
+}  // namespace ax
+
+/* ---- acyclic status region ------------------------------------------------ */
+constexpr char kRegionName[] = "ZYRA_CE_AcyclicStatus";
+constexpr uint32_t kRegEStop = 0;       // u8
+constexpr uint32_t kRegEStopLevel = 4;  // i32 raw
+constexpr uint32_t kRegAxes = 8;
+constexpr uint32_t kAcyclicBlock = 56;
+constexpr uint32_t kRegionSize = kRegAxes + kMaxAxes * kAcyclicBlock;
+
+namespace acy {
+constexpr uint32_t opState = 0, detailOpState = 4;
+constexpr uint32_t commandReady = 8, waitingForTrigger = 9, motionPaused = 10;
+constexpr uint32_t motionComplete = 11, execSuperimposedMotion = 12;
+constexpr uint32_t inPos = 13;  // inPos .. inPos5: 13..17
+constexpr uint32_t cmdDistributionEnd = 18, posSet = 19, delayedPosSet = 20;
+constexpr uint32_t accFlag = 21, decFlag = 22, commandMode = 24, cmdPosToFbPosFlag = 28;
+constexpr uint32_t cmdDistEndDelayedPosSetDiff = 48;
+}  // namespace acy
+
+/* ---- command records ------------------------------------------------------ */
+constexpr uint32_t kMaskSize = 16;
+constexpr uint32_t kAxisListSize = 258;     // u16 count, u16 axes[128]
+constexpr uint32_t kAxisValueListSize = 2056;  // u32 count, at 8 + 16 i: u16 axis, +8 f64
+constexpr uint32_t kWaitAxesSize = 262;     // axis list, device id at 258
+constexpr uint32_t kWaitConditionSize = 272;
+constexpr uint32_t kWcType = 0, kWcCount = 4, kWcAxes = 6, kWcEventId = 264, kWcDevice = 268;
+
+constexpr uint32_t kProfileSize = 120;
+constexpr uint32_t kTriggerSize = 16;
+constexpr uint32_t kEventsSize = 712;
+constexpr uint32_t kEventSize = 88;
+constexpr uint32_t kMaxEvents = 8;
+
+// Entry lists: u32 count at 0, entries from 4.
+constexpr uint32_t kCountSize = 4;
+constexpr uint32_t kPosEntry = 144;  // 0 kind, 4 trigger kind, 8 profile, 128 axis, 136 target
+constexpr uint32_t kJogEntry = 160;  // 0 kind, 4 trigger kind, 8 profile, 128 axis, 136 run time
+constexpr uint32_t kPosToJogEntry = 328;  // 0 kind, 8 pos profile, 128 axis, 136 target,
+                                          // 144 jog entry, 304 trigger, 320 unsigned velocity
+constexpr uint32_t kEntryKind = 0, kEntryTriggerKind = 4, kEntryProfile = 8, kEntryAxis = 128;
+constexpr uint32_t kEntryValue = 136;
+
+}  // namespace zyra::engine::coremotion::layout
+
+#endif

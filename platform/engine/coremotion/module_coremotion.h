@@ -1,0 +1,176 @@
+/*
+ * Module 10: core motion of 128 simulated axes.
+ *
+ * Every axis is an online simulated servo whose feedback follows the command
+ * without lag (actualPos == posCmd). Moves are planned by zyra_planner and
+ * stepped once per engine cycle; the status channel image (module 10, index
+ * 0) and the region "ZYRA_CE_AcyclicStatus" are rewritten every cycle, one
+ * axis block staged and copied at once.
+ *
+ * Commands served (records little-endian, read only within the bytes sent):
+ *   0 GetVersion (3, 6, 0, 0); 1 ClearVibrationStatus; 2 ExecEStop;
+ *   3 ReleaseEStop; 4, 5 flight recorder (accepted, nothing recorded);
+ *   6 SetServoOn; 7 ClearAmpAlarm; 8 ClearAxisAlarm; 9 SetAxisCommandMode;
+ *   10 GetAxisCommandMode; 99 StartPos/StartMov (plain, trigger, events);
+ *   103/104 the same for an axis leaving velocity/torque control (no axis
+ *   is ever in those states here, so they act as 99 with a trigger);
+ *   105 StartJog (endless, timed); 106 jog started by a trigger or events;
+ *   107 position to jog; 108 Stop; 109 Stop with deceleration;
+ *   110 ExecQuickStop; 111 ExecTimedStop; 112 Pause; 113 Resume;
+ *   114 Wait on axes; 115 Wait on a condition; 116 overrides;
+ *   117 StopJogAtPos; 118 SuperimposeMov; 119 StopSuperimpose.
+ * Any other id answers 304 (not supported).
+ *
+ * Answers (besides the planner's profile codes 65579, 65602-65613, 65617):
+ *   1555  record size does not fit the command or its count (a count that
+ *         promises more entries than the record holds), unknown entry kind
+ *   1548  entry or axis count 0 or above 128
+ *   1549  one axis twice in one start command
+ *   65578 axis number >= 128;  65621 axis switched offline (test switch)
+ *   65537 servo on of an axis with an amplifier alarm
+ *   65556 axis not servo on;  65571 axis not in position command mode
+ *   65557 StartPos on an axis not Idle/Pos;  65559 jog on an axis not Idle/Jog
+ *   65558 override of a move on an axis not in Pos (kinds 0, 1)
+ *   65563 pause/override of an axis not in Pos/Jog;  65564 StopJogAtPos off Jog
+ *   65577 resume of an axis that is not paused
+ *   65583 stop deceleration <= 0;  65591 jog run time <= 0;  65592 stop time <= 0
+ *   65593/65594/65595 trigger type, trigger axis, trigger value out of range
+ *   65596 trigger events or wait conditions on inputs this engine does not
+ *         have yet (I/O, M bits, registers, event ids, the SetReg output)
+ *   65641 number of trigger events outside 1..8
+ *   65632 motion while the emergency stop is active
+ *   65546 ExecEStop(Level1) while the Final level is active
+ *   65620 Wait for a device id that names no live device
+ *   65659 command mode outside 0..2
+ * A wait ends with 0, or 65556 when a listed axis lost its servo (off or an
+ * alarm) during the motion it waited for.
+ *
+ * Test hooks. In-process (C++): offline switch, amplifier alarm, manual
+ * cycles (the engine's own cycles are ignored and the test runs
+ * runCycles(n)), cycle timing for the benchmark. Through the device library,
+ * only when the module was built with test commands on (ZYRAEngine
+ * --test-hooks, or ZYRA_ENGINE_TEST_HOOKS=1 in its environment):
+ *   200 TestHook  in 12 bytes {u32 op, u32 axis, i32 value}:
+ *                 op 0: axis offline (value != 0) or online again;
+ *                 op 1: amplifier alarm with code value (servo drops)
+ *                 otherwise 304, like any unknown command.
+ */
+#ifndef ZYRA_PLATFORM_ENGINE_COREMOTION_MODULE_COREMOTION_H
+#define ZYRA_PLATFORM_ENGINE_COREMOTION_MODULE_COREMOTION_H
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "coremotion_layout.h"
+#include "module_handler.h"
+#include "zyra/motion/plan.h"
+
+namespace zyra::engine {
+
+class CoreMotionModule : public ModuleHandler {
+public:
+    static constexpr uint32_t kModuleId = 10;
+    static constexpr uint32_t kAxes = coremotion::layout::kMaxAxes;
+    // Decelerations of the stops that do not take one [u/s^2].
+    static constexpr double kQuickStopDec = 100000.0;
+    static constexpr double kDefaultDec = 10000.0;
+    // inPos window around the target [u].
+    static constexpr double kInPosWidth = 1e-6;
+
+    static constexpr uint32_t kTestHookCommand = 200;
+
+    explicit CoreMotionModule(bool testCommands = false);
+    ~CoreMotionModule() override;
+
+    void attach(Engine& engine) override;
+    int32_t handle(uint32_t commandId, const uint8_t* in, uint32_t inSize, const uint8_t* in2,
+                   uint32_t in2Size, uint8_t* out, uint32_t outSize, uint8_t* out2,
+                   uint32_t out2Size, const Request& request) override;
+    void cycle(uint64_t cycleCounter) override;
+    ModuleDescription describe() const override;
+    void deviceClosed(int32_t deviceId) override;
+    void detach() override;
+
+    /* ---- test hooks ---- */
+    void setOffline(uint32_t axis, bool offline);
+    void raiseAmpAlarm(uint32_t axis, int32_t code);
+    /* On: the engine's cycles leave the axes alone; runCycles() steps them. */
+    void setManualCycles(bool on);
+    void runCycles(uint32_t n);
+    /* Records the start time [ns, monotonic] and cost [ns] of the next
+     * capacity cycles (engine-driven and manual alike). */
+    void enableTiming(size_t capacity);
+    struct CycleTiming {
+        uint64_t cycle;    // engine cycle counter (manual: the module's own count)
+        uint64_t startNs;  // when the module's cycle began [ns, monotonic]
+        uint64_t costNs;   // what it took [ns]
+    };
+    std::vector<CycleTiming> timing() const;
+
+    // Internal state, defined in the .cpp.
+    struct Axis;
+    struct Wait;
+    struct Entry;
+    struct EventSpec;
+
+private:
+
+    void step(uint64_t counter);
+    void stepAxis(uint32_t i);
+    void evaluateTriggers();
+    void evaluateWaits();
+    void publish(uint64_t counter);
+    void stageAxis(uint32_t i, uint8_t* block, uint8_t* acyclic) const;
+
+    int32_t servoOn(const uint8_t* in, uint32_t inSize);
+    int32_t clearAlarm(uint32_t cmd, const uint8_t* in, uint32_t inSize);
+    int32_t setCommandMode(const uint8_t* in, uint32_t inSize);
+    int32_t getCommandMode(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize);
+    int32_t execEStop(const uint8_t* in, uint32_t inSize);
+    int32_t startPos(uint32_t cmd, const uint8_t* in, uint32_t inSize);
+    int32_t startJog(uint32_t cmd, const uint8_t* in, uint32_t inSize);
+    int32_t startPosToJog(const uint8_t* in, uint32_t inSize);
+    int32_t stopList(uint32_t cmd, const uint8_t* in, uint32_t inSize);
+    int32_t stopValues(uint32_t cmd, const uint8_t* in, uint32_t inSize);
+    int32_t pauseResume(uint32_t cmd, const uint8_t* in, uint32_t inSize);
+    int32_t waitAxes(const uint8_t* in, uint32_t inSize);
+    int32_t waitCondition(const uint8_t* in, uint32_t inSize);
+    int32_t override(const uint8_t* in, uint32_t inSize);
+    int32_t stopJogAtPos(const uint8_t* in, uint32_t inSize);
+    int32_t superimpose(const uint8_t* in, uint32_t inSize);
+    int32_t stopSuperimpose(const uint8_t* in, uint32_t inSize);
+
+    int32_t readAxisList(const uint8_t* in, uint32_t inSize, uint32_t expected, bool allowEmpty,
+                         std::vector<uint32_t>* axes) const;
+    int32_t readPosEntries(const uint8_t* in, uint32_t inSize, uint32_t entrySize,
+                           std::vector<Entry>* entries, uint32_t* triggerKind,
+                           std::vector<EventSpec>* events) const;
+    int32_t checkMotionAxis(uint32_t axis) const;
+    int32_t installWait(int32_t deviceId, int32_t type, const std::vector<uint32_t>& axes);
+
+    Engine* engine_ = nullptr;
+    double cycleSeconds_ = 0.001;
+    uint8_t* image_ = nullptr;
+    uint8_t* region_ = nullptr;
+
+    mutable std::mutex mu_;
+    std::unique_ptr<Axis[]> axes_;
+    std::unique_ptr<Wait[]> waits_;        // by device id
+    std::unique_ptr<zyra::motion::Plan[]> scratch_;  // plans of one command before they start
+    bool estop_ = false;
+    int32_t estopLevel_ = 0;
+    uint64_t cycles_ = 0;  // cycles this module ran
+    std::atomic<bool> manual_{false};
+    const bool testCommands_;
+
+    std::vector<CycleTiming> timing_;
+    size_t timingCapacity_ = 0;
+};
+
+}  // namespace zyra::engine
+
+#endif

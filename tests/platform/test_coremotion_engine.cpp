@@ -1,0 +1,787 @@
+// Module 10 (core motion) of the simulated engine, run in-process in its own
+// namespace with its cycles driven by the test (manual cycles), spoken to
+// through the real device library: command records built by hand, status read
+// from the published image and the acyclic region.
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "coremotion_records.h"
+#include "engine.h"
+#include "le.h"
+#include "module_coremotion.h"
+#include "qxdll.h"
+#include "test_support.h"
+
+namespace zyra::test {
+namespace {
+
+using namespace cm;
+using engine::CoreMotionModule;
+
+constexpr QxApiVersion kVersion{3, 6, 0, 0};
+constexpr int32_t kWaitNotSet = 330;
+
+enum : int32_t { Idle = 0, Pos = 1, Jog = 2, Stop = 6 };
+
+class CoreMotionEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ns_ = uniqueNamespace("cm");
+        scope_ = std::make_unique<ScopedNamespace>(ns_);
+        module_ = std::make_shared<CoreMotionModule>();
+        module_->setManualCycles(true);
+        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{ns_, 1000});
+        engine_->registerModule(10, module_);
+        std::string why;
+        ASSERT_EQ(engine_->start(&why), engine::StartResult::Ok) << why;
+        module_->runCycles(1);
+        ASSERT_EQ(qxdll_CreateDevice(&h_, u"core motion test", 1, 0), 0);
+        ASSERT_EQ(qxdll_GetDeviceId(h_, &dev_), 0);
+        ASSERT_EQ(qxdll_RequestStatusChannel(h_, 10, 0, 58416, 4, 1, &channel_, &kVersion), 0);
+        void* address = nullptr;
+        region_ = qxdll_RtOpenSharedMemory(2, u"ZYRA_CE_AcyclicStatus", &address);
+        ASSERT_NE(region_, 0u);
+        acyclic_ = static_cast<const uint8_t*>(address);
+    }
+
+    void TearDown() override {
+        if (region_) qxdll_RtCloseHandle(region_);
+        if (h_) {
+            qxdll_FreeStatusChannelEx(h_, channel_, 1);
+            qxdll_CloseDevice(&h_, 0);
+        }
+        engine_->stop();
+        EXPECT_TRUE(shmObjectsOf(ns_).empty());
+        removeShmOf(ns_);
+    }
+
+    int32_t send(uint32_t cmd, const Bytes& in, uint8_t* out = nullptr, uint32_t outSize = 0) {
+        return qxdll_SendCommand(h_, 10, cmd, in.empty() ? nullptr : in.data(),
+                                 static_cast<uint32_t>(in.size()), out, outSize, 0, &kVersion);
+    }
+
+    const uint8_t* image() {
+        const void* data = nullptr;
+        EXPECT_EQ(qxdll_GetStatus(h_, channel_, &data, 0, &kVersion), 0);
+        return static_cast<const uint8_t*>(data);
+    }
+
+    AxisView axis(uint32_t i) { return AxisView{image() + 48 + 456 * i, acyclic_ + 8 + 56 * i}; }
+
+    void servoOn(std::initializer_list<uint32_t> axes) {
+        Bytes m = mask(axes, 1);
+        m[16] = 1;
+        ASSERT_EQ(send(6, m), 0);
+    }
+    void servoOnAll() {
+        Bytes m(17, 0xFF);
+        m[16] = 1;
+        ASSERT_EQ(send(6, m), 0);
+    }
+
+    int32_t waitEvent(int32_t* code) { return qxdll_WaitForDeviceWaitEvent(h_, 0, code); }
+
+    /* Runs cycles (at least one, so the status shows the last command) until
+     * pred holds, at most limit; how many ran. */
+    template <class Pred>
+    uint32_t runUntil(Pred pred, uint32_t limit = 100000) {
+        uint32_t n = 0;
+        do {
+            module_->runCycles(1);
+            ++n;
+        } while (!pred() && n < limit);
+        return n;
+    }
+    uint32_t runUntilIdle(uint32_t a, uint32_t limit = 100000) {
+        return runUntil([&] { return axis(a).opState() == Idle; }, limit);
+    }
+
+    std::string ns_;
+    std::unique_ptr<ScopedNamespace> scope_;
+    std::shared_ptr<CoreMotionModule> module_;
+    std::unique_ptr<engine::Engine> engine_;
+    uint64_t h_ = 0;
+    int32_t dev_ = -1;
+    int32_t channel_ = -1;
+    uint64_t region_ = 0;
+    const uint8_t* acyclic_ = nullptr;
+};
+
+const Prof kTrap = trapezoid(1000, 10000, 10000);
+
+TEST_F(CoreMotionEngine, AnswersVersionAndPublishesTheStatusHeader) {
+    uint8_t out[16] = {};
+    ASSERT_EQ(send(0, {}, out, sizeof out), 0);
+    EXPECT_EQ(le::getI32(out + 0), 3);
+    EXPECT_EQ(le::getI32(out + 4), 6);
+    EXPECT_EQ(le::getI32(out + 8), 0);
+    EXPECT_EQ(le::getI32(out + 12), 0);
+    EXPECT_EQ(send(0, {}, out, 15), 1578);
+    EXPECT_EQ(send(0, Bytes(4, 0), out, 16), 1555);
+    EXPECT_EQ(send(200, {}), 304);
+
+    module_->runCycles(5);
+    const uint8_t* img = image();
+    EXPECT_EQ(le::getI32(img + 4), 1);  // Running
+    EXPECT_EQ(le::getI32(img + 12), 1);
+    EXPECT_EQ(le::getF64(img + 16), 1.0);
+    const int64_t counter = le::getI64(img + 32);
+    module_->runCycles(3);
+    EXPECT_EQ(le::getI64(image() + 32), counter + 3);
+    EXPECT_EQ(acyclic_[0], 0);
+
+    for (uint32_t i : {0u, 64u, 127u}) {
+        EXPECT_FALSE(axis(i).servoOffline());
+        EXPECT_FALSE(axis(i).servoOn());
+        EXPECT_EQ(axis(i).opState(), Idle);
+        EXPECT_TRUE(axis(i).inPos());
+        EXPECT_TRUE(axis(i).motionComplete());
+    }
+    module_->setOffline(5, true);
+    module_->runCycles(1);
+    EXPECT_TRUE(axis(5).servoOffline());
+    EXPECT_FALSE(axis(4).servoOffline());
+    servoOn({4});
+    Bytes m = mask({5}, 1);
+    m[16] = 1;
+    EXPECT_EQ(send(6, m), 65621);
+    EXPECT_EQ(send(99, posRecord({{5, 10, kTrap}})), 65621);
+}
+
+TEST_F(CoreMotionEngine, TrapezoidalMoveReachesItsTargetAndSignalsTheWait) {
+    servoOn({0});
+    module_->runCycles(1);
+    EXPECT_TRUE(axis(0).servoOn());
+    EXPECT_TRUE(axis(0).commandReady());
+    ASSERT_EQ(send(99, posRecord({{0, 200.0, kTrap}})), 0);
+    module_->runCycles(3);
+    AxisView a = axis(0);
+    EXPECT_EQ(a.opState(), Pos);
+    EXPECT_EQ(a.detailOpState(), 200);
+    EXPECT_TRUE(a.accFlag());
+    EXPECT_FALSE(a.decFlag());
+    EXPECT_FALSE(a.inPos());
+    EXPECT_FALSE(a.cmdDistributionEnd());
+    EXPECT_GT(a.posCmd(), 0.0);
+    EXPECT_EQ(a.posCmd(), a.actualPos());
+    EXPECT_EQ(a.velocityCmd(), a.actualVelocity());
+    EXPECT_NEAR(a.velocityCmd(), 30.0, 1e-6);  // 3 cycles at 10000 u/s^2
+    EXPECT_NEAR(a.cmdAcc(), 10000.0, 1e-6);
+    EXPECT_NEAR(a.profileAccMs(), 100.0, 1.0);
+    EXPECT_NEAR(a.profileCruiseMs(), 100.0, 1.0);
+    EXPECT_NEAR(a.profileDecMs(), 100.0, 1.0);
+    EXPECT_NEAR(a.profileTotalMs(), 300.0, 2.0);
+    EXPECT_EQ(a.profileTargetPos(), 200.0);
+    EXPECT_NEAR(a.profileTotalDistance(), 200.0, 1e-9);
+    EXPECT_NEAR(a.profileCompletedMs(), 3.0, 1e-9);
+
+    ASSERT_EQ(send(114, waitRecord({0}, dev_)), 0);
+    int32_t code = -1;
+    EXPECT_EQ(waitEvent(&code), kWaitNotSet);
+    const uint32_t cycles = runUntil([&] { return waitEvent(&code) == 0; }, 2000);
+    EXPECT_NEAR(cycles + 3.0, 300.0, 2.0);
+    EXPECT_EQ(code, 0);
+    a = axis(0);
+    EXPECT_EQ(a.posCmd(), 200.0);
+    EXPECT_EQ(a.actualPos(), 200.0);
+    EXPECT_EQ(a.velocityCmd(), 0.0);
+    EXPECT_EQ(a.opState(), Idle);
+    EXPECT_EQ(a.detailOpState(), 0);
+    EXPECT_TRUE(a.inPos());
+    EXPECT_TRUE(a.posSet());
+    EXPECT_TRUE(a.cmdDistributionEnd());
+    EXPECT_TRUE(a.motionComplete());
+    EXPECT_NEAR(a.profileRemainingMs(), 0.0, 1e-9);
+
+    // A relative move from there, then a wait on idle axes signals at once.
+    ASSERT_EQ(send(99, posRecord({{0, -50.0, kTrap, 1}})), 0);
+    module_->runCycles(1);
+    EXPECT_EQ(axis(0).profileTargetPos(), 150.0);
+    runUntilIdle(0);
+    EXPECT_EQ(axis(0).posCmd(), 150.0);
+    ASSERT_EQ(send(114, waitRecord({0}, dev_)), 0);
+    EXPECT_EQ(waitEvent(&code), 0);
+}
+
+TEST_F(CoreMotionEngine, RefusesMotionOnAxesInTheWrongState) {
+    EXPECT_EQ(send(99, posRecord({{1, 10, kTrap}})), 65556);  // servo off
+    servoOn({1, 2});
+    EXPECT_EQ(send(99, posRecord({{128, 10, kTrap}})), 65578);
+    EXPECT_EQ(send(99, posRecord({{1, 10, kTrap}, {1, 20, kTrap}})), 1549);
+    EXPECT_EQ(send(99, posRecord({{1, 10, kTrap}, {3, 20, kTrap}})), 65556);
+    // Nothing of a refused command starts.
+    module_->runCycles(2);
+    EXPECT_EQ(axis(1).opState(), Idle);
+
+    Prof bad = kTrap;
+    bad.velocity = 0;
+    EXPECT_EQ(send(99, posRecord({{1, 10, bad}})), 65607);
+    bad = kTrap;
+    bad.type = 45;
+    EXPECT_EQ(send(99, posRecord({{1, 10, bad}})), 65617);
+    bad = kTrap;
+    bad.acc = std::nan("");
+    EXPECT_EQ(send(99, posRecord({{1, 10, bad}})), 65579);
+
+    ASSERT_EQ(send(105, jogRecord({{2, kTrap}})), 0);
+    module_->runCycles(2);
+    EXPECT_EQ(axis(2).opState(), Jog);
+    EXPECT_EQ(send(99, posRecord({{2, 10, kTrap}})), 65557);
+    ASSERT_EQ(send(99, posRecord({{1, 100, kTrap}})), 0);
+    EXPECT_EQ(send(105, jogRecord({{1, kTrap}})), 65559);
+    EXPECT_EQ(send(117, posRecord({{1, 10, kTrap}})), 65564);
+    EXPECT_EQ(send(113, axisList({1})), 65577);
+
+    // Command mode: only position mode moves; the mode is refused while moving.
+    Bytes modeRecord = mask({1});
+    modeRecord.resize(20, 0);
+    le::putI32(modeRecord.data() + 16, 1);
+    EXPECT_EQ(send(9, modeRecord), 65557);
+    le::putI32(modeRecord.data() + 16, 3);
+    EXPECT_EQ(send(9, modeRecord), 65659);
+    servoOn({5});
+    Bytes mode5 = mask({5});
+    mode5.resize(20, 0);
+    le::putI32(mode5.data() + 16, 1);
+    ASSERT_EQ(send(9, mode5), 0);
+    uint8_t out[4] = {};
+    Bytes axis5(4, 0);
+    le::putI32(axis5.data(), 5);
+    ASSERT_EQ(send(10, axis5, out, 4), 0);
+    EXPECT_EQ(le::getI32(out), 1);
+    module_->runCycles(1);
+    EXPECT_EQ(axis(5).commandModeFeedback(), 1);
+    EXPECT_EQ(axis(5).commandMode(), 1);
+    EXPECT_EQ(send(99, posRecord({{5, 10, kTrap}})), 65571);
+}
+
+TEST_F(CoreMotionEngine, PauseAndResumeReachTheOriginalTarget) {
+    servoOn({3});
+    ASSERT_EQ(send(99, posRecord({{3, 1000.0, kTrap}})), 0);
+    module_->runCycles(300);
+    const double before = axis(3).posCmd();
+    ASSERT_EQ(send(112, axisList({3})), 0);
+    module_->runCycles(1);
+    EXPECT_TRUE(axis(3).motionPaused());
+    runUntil([&] { return axis(3).velocityCmd() == 0.0; }, 1000);
+    const double paused = axis(3).posCmd();
+    EXPECT_GT(paused, before);
+    EXPECT_LT(paused, 1000.0);
+    module_->runCycles(50);
+    EXPECT_EQ(axis(3).posCmd(), paused);
+    EXPECT_EQ(axis(3).opState(), Pos);
+    EXPECT_TRUE(axis(3).motionPaused());
+    ASSERT_EQ(send(114, waitRecord({3}, dev_)), 0);
+    int32_t code = -1;
+    EXPECT_EQ(waitEvent(&code), kWaitNotSet);  // paused is not idle
+
+    ASSERT_EQ(send(113, axisList({3})), 0);
+    module_->runCycles(1);
+    EXPECT_FALSE(axis(3).motionPaused());
+    runUntilIdle(3);
+    EXPECT_EQ(axis(3).posCmd(), 1000.0);
+    EXPECT_EQ(waitEvent(&code), 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(send(112, axisList({3})), 65563);  // nothing to pause
+}
+
+TEST_F(CoreMotionEngine, VelocityOverrideChangesTheVelocityMidMove) {
+    servoOn({7});
+    ASSERT_EQ(send(99, posRecord({{7, 2000.0, kTrap}})), 0);
+    module_->runCycles(400);
+    EXPECT_NEAR(axis(7).velocityCmd(), 1000.0, 1e-9);
+    Prof slower = kTrap;
+    slower.velocity = 500;
+    ASSERT_EQ(send(116, posRecord({{7, 0.0, slower, 2}})), 0);  // kind 2: velocity
+    module_->runCycles(200);
+    EXPECT_NEAR(axis(7).velocityCmd(), 500.0, 1e-9);
+    EXPECT_EQ(axis(7).profileTargetPos(), 2000.0);
+    runUntilIdle(7);
+    EXPECT_EQ(axis(7).posCmd(), 2000.0);
+
+    // Override of the target (kind 0) and refusals.
+    ASSERT_EQ(send(99, posRecord({{7, 0.0, kTrap}})), 0);
+    module_->runCycles(100);
+    ASSERT_EQ(send(116, posRecord({{7, 1500.0, kTrap, 0}})), 0);
+    runUntilIdle(7);
+    EXPECT_EQ(axis(7).posCmd(), 1500.0);
+    EXPECT_EQ(send(116, posRecord({{7, 10.0, kTrap, 0}})), 65558);
+    EXPECT_EQ(send(116, posRecord({{7, 10.0, kTrap, 2}})), 65563);
+}
+
+TEST_F(CoreMotionEngine, OtherOverridesReplanFromTheCurrentState) {
+    servoOn({7});
+    ASSERT_EQ(send(99, posRecord({{7, 1000.0, kTrap}})), 0);
+    module_->runCycles(20);
+    Prof gentle = kTrap;
+    gentle.acc = 2000;
+    ASSERT_EQ(send(116, posRecord({{7, 0, gentle, 3}})), 0);  // acceleration
+    module_->runCycles(1);
+    EXPECT_NEAR(axis(7).cmdAcc(), 2000.0, 1e-6);
+    gentle.dec = 2500;
+    ASSERT_EQ(send(116, posRecord({{7, 0, gentle, 4}})), 0);  // deceleration
+    ASSERT_EQ(send(116, posRecord({{7, 600.0, kTrap, 1}})), 0);  // distance from the start
+    module_->runCycles(1);
+    EXPECT_EQ(axis(7).profileTargetPos(), 600.0);
+    // Paused: the whole new profile waits for the resume.
+    ASSERT_EQ(send(112, axisList({7})), 0);
+    runUntil([&] { return axis(7).velocityCmd() == 0.0; }, 2000);
+    Prof fast = trapezoid(3000, 30000, 30000);
+    ASSERT_EQ(send(116, posRecord({{7, 0, fast, 7}})), 0);
+    module_->runCycles(5);
+    EXPECT_EQ(axis(7).velocityCmd(), 0.0);
+    ASSERT_EQ(send(113, axisList({7})), 0);
+    module_->runCycles(5);
+    // The new profile's acceleration (whole cycles may lower it a little).
+    EXPECT_GT(axis(7).cmdAcc(), 25000.0);
+    EXPECT_LE(axis(7).cmdAcc(), 30000.0 + 1e-6);
+    runUntilIdle(7);
+    EXPECT_EQ(axis(7).posCmd(), 600.0);
+    Prof bad = kTrap;
+    bad.acc = -1;
+    ASSERT_EQ(send(99, posRecord({{7, 0.0, kTrap}})), 0);
+    EXPECT_EQ(send(116, posRecord({{7, 0, bad, 3}})), 65604);
+    Bytes kind8 = posRecord({{7, 0, kTrap, 8}});
+    EXPECT_EQ(send(116, kind8), 1555);
+}
+
+TEST_F(CoreMotionEngine, EmergencyStopStopsEveryAxisAndRefusesMotionUntilReleased) {
+    servoOn({0, 1, 2});
+    ASSERT_EQ(send(99, posRecord({{0, 500, kTrap}, {1, -500, kTrap}})), 0);
+    ASSERT_EQ(send(105, jogRecord({{2, kTrap}})), 0);
+    module_->runCycles(150);
+    Bytes level(4, 0);
+    ASSERT_EQ(send(2, level), 0);
+    module_->runCycles(1);
+    EXPECT_EQ(acyclic_[0], 1);
+    EXPECT_EQ(le::getI32(acyclic_ + 4), 0);
+    for (uint32_t i : {0u, 1u, 2u}) {
+        EXPECT_EQ(axis(i).opState(), Stop) << i;
+        EXPECT_EQ(axis(i).detailOpState(), 702) << i;
+        EXPECT_FALSE(axis(i).commandReady());
+    }
+    for (uint32_t i : {0u, 1u, 2u}) runUntilIdle(i, 1000);
+    for (uint32_t i : {0u, 1u, 2u}) EXPECT_EQ(axis(i).velocityCmd(), 0.0);
+    EXPECT_LT(axis(0).posCmd(), 500.0);
+    EXPECT_EQ(send(99, posRecord({{0, 0, kTrap}})), 65632);
+    EXPECT_EQ(send(105, jogRecord({{2, kTrap}})), 65632);
+    le::putI32(level.data(), 1);
+    EXPECT_EQ(send(2, level), 65546);  // Final is higher than Level1
+    ASSERT_EQ(send(3, {}), 0);
+    module_->runCycles(1);
+    EXPECT_EQ(acyclic_[0], 0);
+    EXPECT_EQ(send(99, posRecord({{0, 0, kTrap}})), 0);
+    runUntilIdle(0);
+    EXPECT_EQ(axis(0).posCmd(), 0.0);
+}
+
+TEST_F(CoreMotionEngine, OneCommandStartsAll128AxesInTheSameCycle) {
+    servoOnAll();
+    std::vector<PosEntry> entries;
+    for (uint32_t i = 0; i < 128; ++i) entries.push_back({i, 100.0 + i, kTrap});
+    Bytes record = posRecord(entries);
+    ASSERT_EQ(record.size(), 18436u);
+    ASSERT_EQ(send(99, record), 0);
+    module_->runCycles(1);
+    for (uint32_t i = 0; i < 128; ++i) {
+        AxisView a = axis(i);
+        EXPECT_EQ(a.opState(), Pos) << i;
+        EXPECT_NEAR(a.profileCompletedMs(), 1.0, 1e-9) << i;
+        EXPECT_NEAR(a.velocityCmd(), 10.0, 1e-9) << i;
+    }
+    std::vector<uint32_t> all;
+    for (uint32_t i = 0; i < 128; ++i) all.push_back(i);
+    ASSERT_EQ(send(114, waitRecord(all, dev_)), 0);
+    int32_t code = -1;
+    runUntil([&] { return waitEvent(&code) == 0; }, 2000);
+    EXPECT_EQ(code, 0);
+    for (uint32_t i = 0; i < 128; ++i) EXPECT_EQ(axis(i).posCmd(), 100.0 + i);
+}
+
+TEST_F(CoreMotionEngine, RefusesRecordsWhoseCountsPromiseMoreThanTheyHold) {
+    servoOn({0});
+    Bytes one = posRecord({{0, 10, kTrap}});
+    le::putU32(one.data(), 2);
+    EXPECT_EQ(send(99, one), 1555);
+    le::putU32(one.data(), 129);
+    EXPECT_EQ(send(99, one), 1548);
+    le::putU32(one.data(), 0);
+    EXPECT_EQ(send(99, one), 1548);
+    le::putU32(one.data(), 0xFFFFFFFFu);
+    EXPECT_EQ(send(99, one), 1548);
+    EXPECT_EQ(send(99, Bytes(3, 0)), 1555);
+    Bytes longer = posRecord({{0, 10, kTrap}});
+    longer.push_back(0);
+    EXPECT_EQ(send(99, longer), 1555);
+    // A trigger kind whose triggers are missing.
+    Bytes noTrigger = posRecord({{0, 10, kTrap}});
+    le::putU32(noTrigger.data() + 8, 1);
+    EXPECT_EQ(send(99, noTrigger), 1555);
+
+    Bytes jog = jogRecord({{0, kTrap}});
+    le::putU32(jog.data(), 3);
+    EXPECT_EQ(send(105, jog), 1555);
+    EXPECT_EQ(send(108, axisList({0}, 129)), 1548);
+    EXPECT_EQ(send(108, axisList({}, 0)), 1548);
+    EXPECT_EQ(send(108, Bytes(257, 0)), 1555);
+    EXPECT_EQ(send(108, axisList({200})), 65578);
+    EXPECT_EQ(send(109, axisValueList({{0, 100}}, 200)), 1548);
+    EXPECT_EQ(send(109, axisValueList({{0, -1}})), 65583);
+    EXPECT_EQ(send(111, axisValueList({{0, 0}})), 65592);
+    EXPECT_EQ(send(114, axisList({0})), 1555);  // no device id
+    EXPECT_EQ(send(115, waitConditionRecord(0, {0}, dev_), nullptr, 0), 0);
+    Bytes cond = waitConditionRecord(0, {0}, dev_);
+    le::putU16(cond.data() + 4, 129);
+    EXPECT_EQ(send(115, cond), 1548);
+    EXPECT_EQ(send(6, Bytes(16, 0)), 1555);
+    EXPECT_EQ(send(10, Bytes(4, 0xFF), nullptr, 0), 1578);
+    Bytes axis999(4, 0);
+    le::putI32(axis999.data(), 999);
+    uint8_t out[4];
+    EXPECT_EQ(send(10, axis999, out, 4), 65578);
+    EXPECT_EQ(send(99, posRecordWithEvent({{0, 10, kTrap}}, 9, 41, 1, 0)), 65641);
+    // Wait for a device that does not exist.
+    EXPECT_EQ(send(114, waitRecord({0}, 77)), 65620);
+}
+
+TEST_F(CoreMotionEngine, EveryProfileTypeRunsThroughThePlanner) {
+    servoOn({10});
+    Prof p;
+    p.velocity = 1000;
+    p.acc = p.dec = 10000;
+    p.jerkAcc = p.jerkDec = 200000;
+    p.jerkAccRatio = p.jerkDecRatio = 0.5;
+    p.accTimeMs = p.decTimeMs = 100;
+    p.secondVel = 500;
+    p.matMs = 20;
+    double target = 0;
+    for (int32_t type = 0; type <= 44; ++type) {
+        SCOPED_TRACE(type);
+        Prof q = p;
+        q.type = type;
+        if (type == 19) q.startVel = 500;  // constant deceleration from 500 to 0
+        target += 100;
+        ASSERT_EQ(send(99, posRecord({{10, target, q}})), 0);
+        module_->runCycles(1);
+        EXPECT_EQ(axis(10).opState(), Pos);
+        runUntilIdle(10, 10000);
+        EXPECT_EQ(axis(10).posCmd(), target);
+        EXPECT_TRUE(axis(10).inPos());
+    }
+}
+
+TEST_F(CoreMotionEngine, StopsQuickStopsAndTimedStops) {
+    servoOn({0, 1, 2, 3});
+    for (uint32_t i = 0; i < 4; ++i) ASSERT_EQ(send(105, jogRecord({{i, kTrap}})), 0);
+    module_->runCycles(200);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_NEAR(axis(i).velocityCmd(), 1000.0, 1e-9);
+
+    ASSERT_EQ(send(108, axisList({0})), 0);  // the profile's deceleration: 100 ms
+    ASSERT_EQ(send(109, axisValueList({{1, 20000.0}})), 0);  // 50 ms
+    ASSERT_EQ(send(110, axisList({2})), 0);
+    ASSERT_EQ(send(111, axisValueList({{3, 250.0}})), 0);
+    module_->runCycles(1);
+    EXPECT_EQ(axis(0).detailOpState(), 700);
+    EXPECT_EQ(axis(1).detailOpState(), 700);
+    EXPECT_EQ(axis(2).detailOpState(), 701);
+    EXPECT_EQ(axis(3).opState(), Stop);
+    const double p0 = axis(0).posCmd();
+    const double p1 = axis(1).posCmd();
+    const double p3 = axis(3).posCmd();
+    EXPECT_NEAR(runUntilIdle(0, 1000), 100.0, 2.0);
+    EXPECT_NEAR(axis(0).posCmd() - p0, 50.0, 1.5);  // v^2 / 2 dec
+    runUntilIdle(1, 1000);
+    EXPECT_NEAR(axis(1).posCmd() - p1, 25.0, 1.5);
+    runUntilIdle(2, 1000);
+    runUntilIdle(3, 1000);
+    EXPECT_NEAR(axis(3).posCmd() - p3, 125.0, 1.5);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(axis(i).velocityCmd(), 0.0);
+}
+
+TEST_F(CoreMotionEngine, JogsEndlessTimedAndStopsAtAPosition) {
+    servoOn({4, 5});
+    Prof back = kTrap;
+    back.velocity = -500;
+    ASSERT_EQ(send(105, jogRecord({{4, back}, {5, kTrap, 300.0}})), 0);
+    module_->runCycles(100);
+    EXPECT_EQ(axis(4).opState(), Jog);
+    EXPECT_EQ(axis(4).detailOpState(), 300);
+    EXPECT_NEAR(axis(4).velocityCmd(), -500.0, 1e-9);
+    // The timed jog ends by itself: 300 ms, then its deceleration.
+    const uint32_t rest = runUntilIdle(5, 2000);
+    EXPECT_NEAR(rest, 300.0, 3.0);
+    EXPECT_EQ(axis(5).velocityCmd(), 0.0);
+
+    ASSERT_EQ(send(117, posRecord({{4, -200.0, kTrap}})), 0);
+    module_->runCycles(1);
+    EXPECT_EQ(axis(4).opState(), Pos);
+    runUntilIdle(4);
+    EXPECT_EQ(axis(4).posCmd(), -200.0);
+
+    // Velocity override of a jog.
+    ASSERT_EQ(send(105, jogRecord({{4, kTrap}})), 0);
+    module_->runCycles(200);
+    Prof faster = kTrap;
+    faster.velocity = 2000;
+    ASSERT_EQ(send(116, posRecord({{4, 0, faster, 2}})), 0);
+    module_->runCycles(200);
+    EXPECT_NEAR(axis(4).velocityCmd(), 2000.0, 1e-9);
+    ASSERT_EQ(send(108, axisList({4})), 0);
+    runUntilIdle(4);
+}
+
+TEST_F(CoreMotionEngine, TriggeredMoveStartsOnTheOtherAxisRemainingTime) {
+    servoOn({0, 1});
+    ASSERT_EQ(send(99, posRecord({{0, 200.0, kTrap}})), 0);
+    // Axis 1 starts when axis 0 has 100 ms left (type 0, remaining time).
+    ASSERT_EQ(send(99, posRecord({{1, 50.0, kTrap}}, {{0, 0, 100.0}})), 0);
+    module_->runCycles(1);
+    EXPECT_TRUE(axis(1).waitingForTrigger());
+    EXPECT_EQ(axis(1).opState(), Pos);
+    EXPECT_EQ(axis(1).detailOpState(), 202);
+    ASSERT_EQ(send(115, waitConditionRecord(1, {1}, dev_)), 0);  // motion started
+    int32_t code = -1;
+    EXPECT_EQ(waitEvent(&code), kWaitNotSet);
+    const uint32_t n = runUntil([&] { return !axis(1).waitingForTrigger(); }, 1000);
+    EXPECT_NEAR(axis(0).profileRemainingMs(), 100.0, 1.5);
+    EXPECT_GT(n, 150u);
+    EXPECT_EQ(waitEvent(&code), 0);
+    EXPECT_EQ(axis(1).detailOpState(), 200);
+    runUntilIdle(1);
+    EXPECT_EQ(axis(1).posCmd(), 50.0);
+
+    EXPECT_EQ(send(99, posRecord({{1, 0, kTrap}}, {{200, 0, 1}})), 65594);
+    EXPECT_EQ(send(99, posRecord({{1, 0, kTrap}}, {{0, 8, 1}})), 65593);
+    EXPECT_EQ(send(99, posRecord({{1, 0, kTrap}}, {{0, 0, -1}})), 65595);
+    EXPECT_EQ(send(103, posRecord({{1, 0, kTrap}})), 65593);  // needs a trigger
+}
+
+TEST_F(CoreMotionEngine, TriggerEventsOnAxesWorkAndOthersAreRefused) {
+    servoOn({0, 1});
+    // I/O bit input: no such module in this engine.
+    EXPECT_EQ(send(99, posRecordWithEvent({{1, 10, kTrap}}, 1, 0, 0, 0)), 65596);
+    EXPECT_EQ(send(99, posRecordWithEvent({{1, 10, kTrap}}, 1, 16, 0, 0)), 65596);
+    // Greater position of axis 0 (input function 25).
+    ASSERT_EQ(send(99, posRecordWithEvent({{1, 10, kTrap}}, 1, 25, 0, 100.0)), 0);
+    ASSERT_EQ(send(99, posRecord({{0, 200.0, kTrap}})), 0);
+    runUntil([&] { return !axis(1).waitingForTrigger(); }, 1000);
+    EXPECT_GT(axis(0).posCmd(), 100.0);
+    EXPECT_LT(axis(0).posCmd(), 120.0);
+    runUntilIdle(1);
+    EXPECT_EQ(axis(1).posCmd(), 10.0);
+}
+
+TEST_F(CoreMotionEngine, SuperimposedMoveAddsToTheRunningMotion) {
+    servoOn({6});
+    ASSERT_EQ(send(99, posRecord({{6, 500.0, kTrap}})), 0);
+    module_->runCycles(10);
+    ASSERT_EQ(send(118, posRecord({{6, 30.0, kTrap, 1}})), 0);
+    module_->runCycles(1);
+    EXPECT_TRUE(axis(6).execSuperimposedMotion());
+    runUntil([&] { return axis(6).opState() == Idle && !axis(6).execSuperimposedMotion(); });
+    EXPECT_NEAR(axis(6).posCmd(), 530.0, 1e-9);
+    EXPECT_TRUE(axis(6).inPos());
+    // Stopping a superimposed move keeps what it travelled.
+    ASSERT_EQ(send(118, posRecord({{6, 1000.0, kTrap, 1}})), 0);
+    module_->runCycles(150);
+    ASSERT_EQ(send(119, axisList({6})), 0);
+    runUntil([&] { return !axis(6).execSuperimposedMotion(); }, 1000);
+    EXPECT_GT(axis(6).posCmd(), 530.0);
+    EXPECT_LT(axis(6).posCmd(), 1530.0);
+    EXPECT_EQ(axis(6).velocityCmd(), 0.0);
+    EXPECT_EQ(send(119, axisList({}, 0)), 0);
+}
+
+TEST_F(CoreMotionEngine, AnAlarmEndsTheMotionAndTheWaitReportsIt) {
+    servoOn({8});
+    ASSERT_EQ(send(99, posRecord({{8, 300.0, kTrap}})), 0);
+    ASSERT_EQ(send(114, waitRecord({8}, dev_)), 0);
+    module_->runCycles(50);
+    module_->raiseAmpAlarm(8, 0x7510);
+    module_->runCycles(1);
+    int32_t code = -1;
+    ASSERT_EQ(waitEvent(&code), 0);
+    EXPECT_EQ(code, 65556);
+    AxisView a = axis(8);
+    EXPECT_TRUE(a.ampAlarm());
+    EXPECT_EQ(a.ampAlarmCode(), 0x7510);
+    EXPECT_FALSE(a.servoOn());
+    EXPECT_EQ(a.opState(), Idle);
+    Bytes on = mask({8}, 1);
+    on[16] = 1;
+    EXPECT_EQ(send(6, on), 65537);
+    ASSERT_EQ(send(7, mask({8})), 0);
+    ASSERT_EQ(send(6, on), 0);
+    module_->runCycles(1);
+    EXPECT_FALSE(axis(8).ampAlarm());
+    EXPECT_TRUE(axis(8).servoOn());
+    // A new wait replaces the old one; servo off mid-move ends the motion.
+    ASSERT_EQ(send(99, posRecord({{8, 0.0, kTrap}})), 0);
+    ASSERT_EQ(send(114, waitRecord({8}, dev_)), 0);
+    EXPECT_EQ(waitEvent(&code), kWaitNotSet);
+    module_->runCycles(10);
+    Bytes off = mask({8}, 1);
+    ASSERT_EQ(send(6, off), 0);
+    module_->runCycles(1);
+    ASSERT_EQ(waitEvent(&code), 0);
+    EXPECT_EQ(code, 65556);
+}
+
+TEST_F(CoreMotionEngine, PositionToJogContinuesAsAJog) {
+    servoOn({9});
+    Bytes r(4 + 328, 0);
+    le::putU32(r.data(), 1);
+    uint8_t* e = r.data() + 4;
+    putProfile(e + 8, kTrap);
+    le::putU32(e + 128, 9);
+    le::putF64(e + 136, 100.0);
+    Prof jog = kTrap;
+    jog.velocity = 300;
+    putProfile(e + 152, jog);
+    le::putU32(e + 272, 9);
+    ASSERT_EQ(send(107, r), 0);
+    runUntil([&] { return axis(9).opState() == Jog; }, 2000);
+    EXPECT_GE(axis(9).posCmd(), 100.0);
+    module_->runCycles(200);
+    EXPECT_NEAR(axis(9).velocityCmd(), 300.0, 1e-9);
+    ASSERT_EQ(send(110, axisList({9})), 0);
+    runUntilIdle(9);
+}
+
+TEST_F(CoreMotionEngine, WaitConditionsOnIdleAxesAndRefusedEventIds) {
+    servoOn({0, 1});
+    ASSERT_EQ(send(99, posRecord({{0, 100.0, kTrap}, {1, 300.0, kTrap}})), 0);
+    ASSERT_EQ(send(115, waitConditionRecord(0, {0, 1}, dev_)), 0);  // all idle
+    int32_t code = -1;
+    runUntilIdle(0);
+    EXPECT_EQ(waitEvent(&code), kWaitNotSet);  // axis 1 still moves
+    runUntil([&] { return waitEvent(&code) == 0; }, 1000);
+    EXPECT_EQ(axis(1).opState(), Idle);
+    EXPECT_EQ(code, 0);
+    Bytes event = waitConditionRecord(3, {}, dev_);
+    le::putU32(event.data() + 264, 5);
+    EXPECT_EQ(send(115, event), 65596);
+    EXPECT_EQ(send(115, waitConditionRecord(0, {}, dev_)), 1548);
+    EXPECT_EQ(send(115, waitConditionRecord(0, {128}, dev_)), 65578);
+}
+
+TEST_F(CoreMotionEngine, JogStartedByATriggerTakesOverTheRunningMove) {
+    servoOn({2});
+    ASSERT_EQ(send(99, posRecord({{2, 400.0, kTrap}})), 0);
+    // 106: jog entries and their triggers; axis 2 jogs once it has done 100 u.
+    Bytes r = jogRecord({{2, kTrap}});
+    le::putU32(r.data() + 4 + 4, 1);
+    Bytes t(16, 0);
+    le::putI32(t.data(), 2);
+    le::putI32(t.data() + 4, 4);  // completed distance
+    le::putF64(t.data() + 8, 100.0);
+    r.insert(r.end(), t.begin(), t.end());
+    ASSERT_EQ(send(106, r), 0);
+    module_->runCycles(1);
+    EXPECT_TRUE(axis(2).waitingForTrigger());
+    EXPECT_EQ(axis(2).opState(), Pos);
+    runUntil([&] { return axis(2).opState() == Jog; }, 1000);
+    EXPECT_FALSE(axis(2).waitingForTrigger());
+    EXPECT_GE(axis(2).posCmd(), 100.0);
+    module_->runCycles(500);
+    EXPECT_GT(axis(2).posCmd(), 400.0);  // no longer bound for the old target
+    EXPECT_NEAR(axis(2).velocityCmd(), 1000.0, 1e-9);
+    ASSERT_EQ(send(108, axisList({2})), 0);
+    runUntilIdle(2);
+    EXPECT_EQ(send(106, jogRecord({{2, kTrap}})), 65593);  // 106 needs a trigger
+}
+
+TEST_F(CoreMotionEngine, AxisIdleEventStartsTheMoveWhenTheOtherAxisStops) {
+    servoOn({0, 1});
+    ASSERT_EQ(send(99, posRecord({{0, 50.0, kTrap}})), 0);
+    ASSERT_EQ(send(99, posRecordWithEvent({{1, -20.0, kTrap}}, 1, 41, 0, 0)), 0);
+    module_->runCycles(1);
+    EXPECT_TRUE(axis(1).waitingForTrigger());
+    runUntil([&] { return !axis(1).waitingForTrigger(); }, 1000);
+    EXPECT_EQ(axis(0).opState(), Idle);
+    EXPECT_EQ(axis(0).posCmd(), 50.0);
+    runUntilIdle(1);
+    EXPECT_EQ(axis(1).posCmd(), -20.0);
+    // A stop cancels a move that still waits for its trigger.
+    ASSERT_EQ(send(99, posRecord({{1, 0.0, kTrap}}, {{0, 3, 1e9}})), 0);
+    module_->runCycles(1);
+    EXPECT_EQ(axis(1).detailOpState(), 202);
+    ASSERT_EQ(send(108, axisList({1})), 0);
+    module_->runCycles(1);
+    EXPECT_EQ(axis(1).opState(), Idle);
+    EXPECT_FALSE(axis(1).waitingForTrigger());
+    EXPECT_EQ(axis(1).posCmd(), -20.0);
+}
+
+// The ZYRAEngine executable serves module 10 in real time.
+TEST(CoreMotionSpawnedEngine, TheExecutableMovesAnAxisAndSignalsTheWait) {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const std::string ns = uniqueNamespace("cmproc");
+    ScopedNamespace scope(ns);
+    const std::string exe8 = ZYRA_ENGINE_EXE;
+    const std::u16string exe(exe8.begin(), exe8.end());
+    setenv("ZYRA_ENGINE_TEST_HOOKS", "1", 1);  // the engine inherits it
+    const int32_t started = qxdll_StartProcess(exe.c_str(), 0, kEngine, 0);
+    unsetenv("ZYRA_ENGINE_TEST_HOOKS");
+    ASSERT_EQ(started, 0);
+    ASSERT_TRUE(waitUntil([] { return qxdll_IsQxLibRunning(kEngine) == 1; }));
+    uint64_t h = 0;
+    ASSERT_EQ(qxdll_CreateDevice(&h, u"client", 0, 0), 0);
+    int32_t dev = -1;
+    ASSERT_EQ(qxdll_GetDeviceId(h, &dev), 0);
+    uint8_t out[16] = {};
+    EXPECT_EQ(qxdll_SendCommand(h, 10, 0, nullptr, 0, out, 16, 0, &kVersion), 0);
+    EXPECT_EQ(le::getI32(out + 4), 6);
+    Bytes on = mask({0}, 1);
+    on[16] = 1;
+    EXPECT_EQ(qxdll_SendCommand(h, 10, 6, on.data(), 17, nullptr, 0, 0, &kVersion), 0);
+    Bytes move = posRecord({{0, 20.0, kTrap}});
+    EXPECT_EQ(qxdll_SendCommand(h, 10, 99, move.data(), static_cast<uint32_t>(move.size()), nullptr,
+                                0, 0, &kVersion), 0);
+    Bytes wait = waitRecord({0}, dev);
+    EXPECT_EQ(qxdll_SendCommand(h, 10, 114, wait.data(), 262, nullptr, 0, 0, &kVersion), 0);
+    int32_t code = -1;
+    EXPECT_EQ(qxdll_WaitForDeviceWaitEvent(h, 20000, &code), 0);  // a bound, not a measurement
+    EXPECT_EQ(code, 0);
+    int32_t ch = -1;
+    ASSERT_EQ(qxdll_RequestStatusChannel(h, 10, 0, 58416, 4, 1, &ch, &kVersion), 0);
+    const void* data = nullptr;
+    ASSERT_EQ(qxdll_GetStatus(h, ch, &data, 0, &kVersion), 0);
+    EXPECT_EQ(le::getF64(static_cast<const uint8_t*>(data) + 48 + 16), 20.0);
+    // The test command: axis 3 offline.
+    Bytes hook(12, 0);
+    le::putU32(hook.data() + 4, 3);
+    le::putI32(hook.data() + 8, 1);
+    EXPECT_EQ(qxdll_SendCommand(h, 10, 200, hook.data(), 12, nullptr, 0, 0, &kVersion), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        return qxdll_GetStatus(h, ch, &data, 0, &kVersion) == 0 &&
+               static_cast<const uint8_t*>(data)[48 + 456 * 3 + 1] == 1;
+    }));
+    void* address = nullptr;
+    uint64_t region = qxdll_RtOpenSharedMemory(2, u"ZYRA_CE_AcyclicStatus", &address);
+    EXPECT_NE(region, 0u);
+    if (region) qxdll_RtCloseHandle(region);
+
+    qxdll_FreeStatusChannelEx(h, ch, 1);
+    qxdll_CloseDevice(&h, 0);
+    uint64_t ctrl = 0;
+    if (qxdll_OpenCtrlChannel(&ctrl, kEngine) == 0) qxdll_Shutdown(&ctrl);
+    EXPECT_TRUE(waitUntil([] { return qxdll_IsProcessRunning(kEngine, 0) == 0; }));
+    waitUntil([] {
+        int status;
+        while (waitpid(-1, &status, WNOHANG) > 0) {
+        }
+        return waitpid(-1, &status, WNOHANG) < 0;
+    });
+    EXPECT_TRUE(shmObjectsOf(ns).empty());
+    removeShmOf(ns);
+}
+
+}  // namespace
+}  // namespace zyra::test

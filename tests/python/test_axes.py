@@ -1,0 +1,150 @@
+"""Simulated axes end to end: a motion program against a real engine."""
+import time
+
+import pytest
+
+import ZYRAApiPython as Z
+
+
+@pytest.fixture
+def cm(device):
+    core = Z.CoreMotion(device)
+    assert core.IsDeviceValid()
+    yield core
+    all_axes = Z.AxisSelection()
+    all_axes.axisCount = 128
+    for i in range(128):
+        all_axes.SetAxis(i, i)
+    core.ReleaseEStop()
+    core.motion.Stop_AxisSel(all_axes)
+    core.axisControl.SetServoOn_AxisSel(all_axes, 0)
+
+
+def axis_status(cm, axis):
+    status = Z.CoreMotionStatus()
+    assert cm.GetStatus(status) == 0
+    return status.GetAxesStatus(axis)
+
+
+def pos_command(axis, target, velocity=1000.0, acc=10000.0, dec=10000.0):
+    cmd = Z.Motion_PosCommand()
+    cmd.axis, cmd.target = axis, target
+    cmd.profile = Z.Profile.SetupTrapezoidal(velocity, acc, dec)
+    return cmd
+
+
+def wait_until(condition, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.002)
+    return True
+
+
+def test_point_to_point_move(cm):
+    assert cm.axisControl.SetServoOn(0, 1) == 0
+    assert wait_until(lambda: axis_status(cm, 0).servoOn)
+    t0 = time.monotonic()
+    assert cm.motion.StartPos(pos_command(0, 200.0)) == 0
+    assert wait_until(lambda: axis_status(cm, 0).opState == Z.OperationState_Pos, 0.5)
+    assert cm.motion.Wait_TimeMilli(0, 5000) == 0
+    elapsed = time.monotonic() - t0
+    assert 0.25 < elapsed < 2.0
+    s = axis_status(cm, 0)
+    assert s.posCmd == 200.0 and s.actualPos == 200.0
+    assert s.opState == Z.OperationState_Idle and s.motionComplete
+    for value in (s.profileAccMilliseconds, s.profileCruiseMilliseconds,
+                  s.profileDecMilliseconds):
+        assert value == pytest.approx(100.0, abs=2.0)
+    assert s.profileTargetPos == 200.0
+
+
+def test_a_move_on_a_servo_off_axis_is_refused(cm):
+    assert cm.axisControl.SetServoOn(1, 0) == 0
+    assert cm.motion.StartPos(pos_command(1, 10.0)) == 65556
+    assert "CoreMotionApi Error" in Z.CoreMotion.ErrorToString(65556)
+
+
+def test_wait_with_no_time_left_during_a_move(cm):
+    assert cm.axisControl.SetServoOn(2, 1) == 0
+    assert wait_until(lambda: axis_status(cm, 2).servoOn)
+    assert cm.motion.StartPos(pos_command(2, 100.0, velocity=200.0)) == 0
+    assert cm.motion.Wait_TimeMilli(2, 0) == Z.CoreMotionErrorCode_WaitTimeout
+    assert cm.motion.Wait_TimeMilli(2, 5000) == 0
+
+
+def test_pause_and_resume_reach_the_original_target(cm):
+    assert cm.axisControl.SetServoOn(3, 1) == 0
+    assert wait_until(lambda: axis_status(cm, 3).servoOn)
+    assert cm.motion.StartPos(pos_command(3, 300.0, velocity=500.0)) == 0
+    time.sleep(0.1)
+    assert cm.motion.Pause(3) == 0
+    # A pause decelerates to a stop and holds there.
+    assert wait_until(lambda: axis_status(cm, 3).motionPaused
+                      and axis_status(cm, 3).velocityCmd == 0.0)
+    held = axis_status(cm, 3).posCmd
+    time.sleep(0.05)
+    assert axis_status(cm, 3).posCmd == held and 0 < held < 300.0
+    assert cm.motion.Resume(3) == 0
+    assert cm.motion.Wait_TimeMilli(3, 5000) == 0
+    assert axis_status(cm, 3).posCmd == 300.0
+
+
+def test_a_velocity_override_changes_the_velocity_mid_move(cm):
+    assert cm.axisControl.SetServoOn(4, 1) == 0
+    assert wait_until(lambda: axis_status(cm, 4).servoOn)
+    assert cm.motion.StartPos(pos_command(4, 1000.0, velocity=500.0)) == 0
+    assert wait_until(lambda: axis_status(cm, 4).velocityCmd == pytest.approx(500.0))
+    faster = pos_command(4, 1000.0, velocity=1000.0)
+    assert cm.motion.OverrideVel(faster) == 0
+    # Phases are whole cycles, so the new cruise velocity may sit a hair below.
+    assert wait_until(lambda: axis_status(cm, 4).velocityCmd > 990.0)
+    assert axis_status(cm, 4).velocityCmd <= 1000.0
+    assert cm.motion.Wait_TimeMilli(4, 5000) == 0
+    assert axis_status(cm, 4).posCmd == 1000.0
+
+
+def test_emergency_stop_stops_every_axis_until_released(cm):
+    axes = Z.AxisSelection()
+    axes.axisCount = 2
+    axes.SetAxis(0, 5)
+    axes.SetAxis(1, 6)
+    assert cm.axisControl.SetServoOn_AxisSel(axes, 1) == 0
+    assert wait_until(lambda: axis_status(cm, 6).servoOn)
+    assert cm.motion.StartPos(2, [pos_command(5, 500.0, 100.0), pos_command(6, -500.0, 100.0)]) == 0
+    time.sleep(0.05)
+    assert cm.ExecEStop(Z.EStopLevel_Final) == 0
+    assert wait_until(lambda: axis_status(cm, 5).opState == Z.OperationState_Idle
+                      and axis_status(cm, 6).opState == Z.OperationState_Idle)
+    status = Z.CoreMotionStatus()
+    assert cm.GetStatus(status) == 0 and status.emergencyStop
+    assert cm.motion.StartPos(pos_command(5, 0.0)) != 0
+    assert cm.ReleaseEStop() == 0
+    # The region shows it from the next cycle on.
+    assert wait_until(lambda: cm.GetStatus(status) == 0 and not status.emergencyStop)
+    assert cm.motion.StartPos(pos_command(5, 0.0)) == 0
+    assert cm.motion.Wait_TimeMilli(5, 10000) == 0
+
+
+def test_128_axes_start_in_the_same_cycle(cm):
+    axes = Z.AxisSelection()
+    axes.axisCount = 128
+    for i in range(128):
+        axes.SetAxis(i, i)
+    assert cm.axisControl.SetServoOn_AxisSel(axes, 1) == 0
+    assert wait_until(lambda: axis_status(cm, 127).servoOn)
+    commands = [pos_command(i, 50.0 + i, velocity=200.0) for i in range(128)]
+    assert cm.motion.StartPos(128, commands) == 0
+    status = Z.CoreMotionStatus()
+    same = False
+    for _ in range(50):
+        assert cm.GetStatus(status) == 0
+        done = {status.GetAxesStatus(i).profileCompletedMilliseconds for i in range(128)}
+        if len(done) == 1 and done != {0.0}:
+            same = True
+            break
+    assert same
+    assert cm.motion.Wait_AxisSel_TimeMilli(axes, 10000) == 0
+    assert cm.GetStatus(status) == 0
+    assert [status.GetAxesStatus(i).posCmd for i in range(128)] == [50.0 + i for i in range(128)]
