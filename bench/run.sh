@@ -6,11 +6,13 @@ bash scripts/setup.sh
 export PATH="$PWD/.venv/bin:$PATH"
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZYRA_BUILD_PYTHON=OFF \
   -DZYRA_BUILD_BENCH=ON >/dev/null
-cmake --build build/bench --target bench_roundtrip bench_planner_cost zyra_planner_c
+cmake --build build/bench --target bench_roundtrip bench_engine_cycle bench_planner_cost zyra_planner_c
 .venv/bin/python -m pip install -q --disable-pip-version-check -r bench/requirements.txt
 baseline=$(find build/bench -name bench_roundtrip -type f -perm -u+x | head -n 1)
 echo "== device library and engine (C++)"
 "$baseline"
+echo "== Engine cycle with 128 axes in motion (C++)"
+"$(find build/bench -name bench_engine_cycle -type f -perm -u+x | head -n 1)"
 echo "== Python"
 python bench/bench_python.py --baseline "$baseline"
 echo "== Core motion (Python, recording seam)"
