@@ -176,8 +176,10 @@ double idleCpuPercent(pid_t pid, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = argc > 1 ? std::atoi(argv[1]) : 20000;
-    if (rounds < 100) rounds = 100;
+    // bench_roundtrip [--raw-only] [rounds]: --raw-only measures the baseline alone.
+    bool rawOnly = argc > 1 && std::string(argv[1]) == "--raw-only";
+    int argRounds = argc > (rawOnly ? 2 : 1) ? std::atoi(argv[rawOnly ? 2 : 1]) : 20000;
+    int rounds = argRounds < 100 ? 100 : argRounds;
     // Engines we start are re-parented to us, so we reap them.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
 
@@ -188,6 +190,7 @@ int main(int argc, char** argv) {
     }
     std::printf("(a) raw shm round trip (0 B in, %u B out), %d rounds: median %.2f us, p99 %.2f us\n",
                 kAnswerSize, rounds, raw.medianUs, raw.p99Us);
+    if (rawOnly) return 0;
 
     std::string ns = "bench-" + std::to_string(getpid());
     setenv(tp::kNamespaceVariable, ns.c_str(), 1);
