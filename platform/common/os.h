@@ -26,6 +26,8 @@ static_assert(sizeof(std::atomic<uint32_t>) == 4, "futex words must be 32-bit");
 
 /* CLOCK_MONOTONIC [ns]. */
 uint64_t monotonicNs();
+/* The monotonic clock at tick resolution (a few ms), much cheaper: for caches. */
+uint64_t coarseMonotonicNs();
 
 /* One pause of a spin loop (a CPU relax hint). */
 inline void cpuRelax() {

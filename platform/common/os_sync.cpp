@@ -15,6 +15,12 @@ uint64_t monotonicNs() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
+uint64_t coarseMonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
 void futexWait(std::atomic<uint32_t>* word, uint32_t expected, uint64_t timeoutNs) {
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(timeoutNs / 1000000000ull);

@@ -41,7 +41,7 @@ constexpr uint32_t kControlMagic = 0x4152595Au;  // "ZYRA"
 constexpr uint32_t kChannelMagic = 0x4E48435Au;  // "ZCHN"
 constexpr uint32_t kImageMagic = 0x474D495Au;    // "ZIMG"
 constexpr uint32_t kMutexMagic = 0x58544D5Au;    // "ZMTX"
-constexpr uint32_t kLayoutVersion = 2;
+constexpr uint32_t kLayoutVersion = 3;
 
 constexpr uint32_t kMaxDevices = 256;
 constexpr uint32_t kMaxImages = 128;
@@ -204,6 +204,7 @@ struct CommandRequest {
     uint16_t version[4];  // major, minor, revision, fix
     uint32_t in1Size, in2Size, out1Size, out2Size;  // [bytes]
     uint32_t dbl;         // 1 for the two-block forms
+    uint32_t timed;       // 1 while the client keeps statistics: the engine times the command
 };
 
 struct CommandAnswer {

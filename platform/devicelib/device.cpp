@@ -131,12 +131,15 @@ int32_t Device::transact(const Command& c, Outcome* outcome) {
     if (closed_) return rc::kInvalidHandle;
     if (header_->closed.load() || !engine_->aliveCached()) return rc::kNoEngine;
     uint32_t timeoutMs = c.options ? c.options->timeoutMs : kPlainCommandTimeoutMs;
-    uint64_t deadline = timeoutMs ? os::monotonicNs() + uint64_t{timeoutMs} * 1000000u : 0;
+    // The clock is read only where it matters: answers usually arrive while
+    // the client still spins, and a clock read costs as much as a tenth of a
+    // round trip.
+    const bool timed = statisticOn_.load(std::memory_order_relaxed);
 
     if (busy_) {
         // The last request timed out: its late answer must be in (and is
         // dropped) before the channel takes a new request.
-        int32_t r = waitAnswer(lastSeq_, deadline);
+        int32_t r = waitAnswer(lastSeq_, timeoutMs);
         if (r != rc::kOk) return r;
         busy_ = false;
     }
@@ -159,36 +162,40 @@ int32_t Device::transact(const Command& c, Outcome* outcome) {
     rq.out1Size = c.out1Size;
     rq.out2Size = c.out2Size;
     rq.dbl = c.dbl ? 1 : 0;
+    rq.timed = timed ? 1 : 0;
     uint8_t* in = transport::channelInArea(header_);
     if (c.in1Size) std::memcpy(in, c.in1, c.in1Size);
     if (c.in2Size) std::memcpy(in + c.in1Size, c.in2, c.in2Size);
 
-    const uint64_t posted = os::monotonicNs();
+    const uint64_t posted = timed ? os::monotonicNs() : 0;
     uint32_t seq = lastSeq_ + 1;
     lastSeq_ = seq;
     header_->reqSeq.store(seq);  // seq_cst: pairs with the engine's sleeping flag
     if (header_->engineSleeping.load()) os::futexWake(&header_->reqSeq);
 
-    int32_t r = waitAnswer(seq, deadline);
+    int32_t r = waitAnswer(seq, timeoutMs);
     if (r != rc::kOk) return r;
     const uint8_t* out = transport::channelOutArea(header_);
     if (c.out1Size) std::memcpy(c.out1, out, c.out1Size);
     if (c.out2Size) std::memcpy(c.out2, out + c.out1Size, c.out2Size);
     outcome->answer = header_->answer;
     outcome->answered = true;
-    outcome->roundTripNs = os::monotonicNs() - posted;
+    outcome->roundTripNs = timed ? os::monotonicNs() - posted : 0;
     return outcome->answer.result;
 }
 
-int32_t Device::waitAnswer(uint32_t seq, uint64_t deadlineNs) {
+int32_t Device::waitAnswer(uint32_t seq, uint32_t timeoutMs) {
     std::atomic<uint32_t>& ans = header_->ansSeq;
     if (ans.load(std::memory_order_acquire) == seq) return rc::kOk;
-    const uint64_t spinUntil = os::monotonicNs() + transport::kClientSpinNs;
+    const uint64_t started = os::monotonicNs();
+    const uint64_t spinUntil = started + transport::kClientSpinNs;
     for (unsigned n = 1;; ++n) {
         os::cpuRelax();
         if (ans.load(std::memory_order_acquire) == seq) return rc::kOk;
         if ((n & 63) == 0 && os::monotonicNs() >= spinUntil) break;
     }
+    // The time-out counts from the start of the wait (0: no limit).
+    const uint64_t deadlineNs = timeoutMs ? started + uint64_t{timeoutMs} * 1000000u : 0;
     for (;;) {
         header_->clientSleeping.store(1);
         uint32_t seen = ans.load();

@@ -128,7 +128,7 @@ private:
     transport::ControlRequest controlRequest(transport::ControlOp op) const;
     int32_t transact(const Command& command, Outcome* outcome);
     /* 0 once answer seq is in; 263 or 270 (the channel is left busy). */
-    int32_t waitAnswer(uint32_t seq, uint64_t deadlineNs);
+    int32_t waitAnswer(uint32_t seq, uint32_t timeoutMs);
     /* This device's entry of the device table while the device and its
      * engine live; else null and *result 301 (closed here) or 263. */
     const transport::DeviceRecord* record(int32_t* result) const;

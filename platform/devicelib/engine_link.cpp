@@ -37,7 +37,7 @@ bool EngineLink::alive() const {
     bool result = cb_->state.load() != static_cast<uint32_t>(EngineState::Shutdown) &&
                   processAlive();
     aliveResult_.store(result);
-    aliveCheckedNs_.store(os::monotonicNs());
+    aliveCheckedNs_.store(os::coarseMonotonicNs());
     return result;
 }
 
@@ -45,7 +45,8 @@ bool EngineLink::aliveCached() const {
     if (cb_->state.load(std::memory_order_relaxed) == static_cast<uint32_t>(EngineState::Shutdown)) {
         return false;
     }
-    if (os::monotonicNs() - aliveCheckedNs_.load() < kAliveCacheNs) return aliveResult_.load();
+    // The coarse clock: this runs on every command, and a few ms of slack do not matter here.
+    if (os::coarseMonotonicNs() - aliveCheckedNs_.load() < kAliveCacheNs) return aliveResult_.load();
     return alive();
 }
 

@@ -107,9 +107,12 @@ void DeviceService::run() {
 void DeviceService::serve(uint32_t seq) {
     // The client may still write (it must not, but may): work on a copy, and
     // never trust the sizes further than the areas reach.
-    const uint64_t pickedUp = os::monotonicNs();
     CommandRequest rq;
     std::memcpy(&rq, &header_->request, sizeof rq);
+    // Timed only while the client keeps statistics: a clock read costs as
+    // much as a tenth of a round trip.
+    const bool timed = rq.timed != 0;
+    const uint64_t pickedUp = timed ? os::monotonicNs() : 0;
 
     uint8_t* base = static_cast<uint8_t*>(memory_.data());
     uint8_t* inArea = transport::channelInArea(base);
@@ -144,7 +147,7 @@ void DeviceService::serve(uint32_t seq) {
         const uint8_t* in2 = rq.in2Size ? inArea + rq.in1Size : nullptr;
         uint8_t* out1 = rq.out1Size ? outArea : nullptr;
         uint8_t* out2 = rq.out2Size ? outArea + rq.out1Size : nullptr;
-        const uint64_t entered = os::monotonicNs();
+        const uint64_t entered = timed ? os::monotonicNs() : 0;
         try {
             result = handler->handle(rq.commandId, in1, rq.in1Size, in2, rq.in2Size, out1,
                                      rq.out1Size, out2, rq.out2Size, request);
@@ -153,7 +156,7 @@ void DeviceService::serve(uint32_t seq) {
         } catch (...) {
             result = rc::kCommandFailed;
         }
-        procNs = os::monotonicNs() - entered;
+        procNs = timed ? os::monotonicNs() - entered : 0;
         handled = true;
     } else {
         result = rc::kUnknownModule;
@@ -162,7 +165,7 @@ void DeviceService::serve(uint32_t seq) {
     header_->answer.result = result;
     header_->answer.procTimeUs = microseconds(procNs);
     header_->answer.handled = handled ? 1 : 0;
-    header_->answer.rtTimeUs = microseconds(os::monotonicNs() - pickedUp);
+    header_->answer.rtTimeUs = timed ? microseconds(os::monotonicNs() - pickedUp) : 0;
     header_->ansSeq.store(seq);  // seq_cst: pairs with the client's sleeping flag
     if (header_->clientSleeping.load()) os::futexWake(&header_->ansSeq);
 }
