@@ -14,7 +14,8 @@ Tables (all seeded):
             the limits) to a target ahead
 
 Types: 32 is JerkLimited without whole-cycle rounding (the exact profile);
-7 is JerkLimited with each phase rounded up to whole 1 ms cycles.
+7 is JerkLimited with its total time rounded up to whole 1 ms cycles (the
+move stretched to fit, at most one cycle longer).
 
 Moves the planner refuses (start/end velocities that do not fit the
 distance) are counted; each must be one whose time-optimal profile runs
@@ -25,8 +26,8 @@ deviation figures.
 
 Exit status 1 when a figure is out of bounds: type 32 deviates by more than
 1e-6 on any table; type 7 by more than 1 % on moves of
-300 ms or more, or by more than 3 cycles (one per phase) on any move; or a
-refusal is not justified. Run:  .venv/bin/python bench/planner/bench_planner_accuracy.py
+100 ms or more, or by more than one cycle on any move; or a refusal is not
+justified. Run:  .venv/bin/python bench/planner/bench_planner_accuracy.py
 """
 import argparse
 import ctypes
@@ -114,7 +115,7 @@ def random_limits(rng):
     return v, acc, dec, jerk
 
 
-def table(name, rng, planner, cases, types, make, cycle=0.001, long_move=0.3):
+def table(name, rng, planner, cases, types, make, cycle=0.001, long_move=0.1):
     """Compares the planned durations of `types` with the optimum; returns per type
     (compared, max |dev|, max dev of moves >= long_move s, max excess in cycles, unjustified refusals)."""
     print(f"\n== {name}: {cases} random moves")
@@ -208,7 +209,7 @@ def main():
     for name, make in (("rest", rest), ("boundary", boundary)):
         s = table(name, rng, planner, args.cases, (32, 7), make)
         failed |= s[32][1] > 1e-6                     # the exact profile is the optimum
-        failed |= s[7][2] > 0.01 or s[7][3] > 3 + 1e-6  # whole cycles: at most one per phase
+        failed |= s[7][2] > 0.01 or s[7][3] > 1 + 1e-6  # whole cycles: the total only
         failed |= any(x[4] for x in s.values())
         print(f"unjustified (refused though the optimum neither runs backwards nor passes the target, "
               f"or faster than it beyond a limit): {sum(x[4] for x in s.values())}")

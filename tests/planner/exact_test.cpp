@@ -306,3 +306,51 @@ TEST(PlannerExact, StatusDuringTheMove) {
 }
 
 }  // namespace
+
+namespace {
+
+Profile jerkLimited(int32_t type) {
+    Profile s = profile(type, 1000, 10000, 10000);
+    s.jerkAcc = s.jerkDec = 1e5;  // 0 -> 1000 u/s in 200 ms (two 100 ms ramps), 100 u
+    return s;
+}
+
+}  // namespace
+
+TEST(PlannerExact, JerkLimitedRoundsOnlyItsTotalKeepingTheCruiseVelocity) {
+    // 250.5 u: 100 u up, 50.5 u at 1000 u/s (50.5 ms), 100 u down = 450.5 ms.
+    // Rounded to 451 ms: both changes stretched by 1.0025 (same velocities, lower
+    // acceleration and jerk), the cruise shortened to 50 ms.
+    Plan q = planned(jerkLimited(32), 0, 250.5);
+    expectTimes(q, 0.2, 0.0505, 0.2);
+    for (int32_t type : {7, 22}) {
+        SCOPED_TRACE(type);
+        Plan p = planned(jerkLimited(type), 0, 250.5);
+        expectTimes(p, 0.2005, 0.05, 0.2005);
+        EXPECT_EQ(p.cycleCount(), 451);
+        EXPECT_NEAR(p.at(0.2255).vel, 1000, kTight);
+        EXPECT_NEAR(p.at(0.10025).acc, 10000 / 1.0025, 1e-6);
+        EXPECT_EQ(stepToEnd(p, 0, 250.5, true, "jerk limited"), 451);
+    }
+}
+
+TEST(PlannerExact, JerkLimitedWithoutCruiseIsSlowedDownToWholeCycles) {
+    // 150 u: no cruise; the rounded move is the exact one slowed down in time
+    // by T' / T (same positions, velocity / s, acceleration / s^2).
+    for (int32_t type : {7, 8, 9}) {
+        SCOPED_TRACE(type);
+        Plan q = planned(jerkLimited(type + 25), 0, 150);
+        Plan p = planned(jerkLimited(type), 0, 150);
+        const double T = q.totalTime();
+        const double Tw = std::ceil(T / 0.001) * 0.001;
+        ASSERT_GT(Tw - T, 1e-6);
+        EXPECT_NEAR(p.totalTime(), Tw, kTight);
+        const double s = Tw / T;
+        for (double f : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+            EXPECT_NEAR(p.at(f * Tw).pos, q.at(f * T).pos, 1e-9);
+            EXPECT_NEAR(p.at(f * Tw).vel, q.at(f * T).vel / s, 1e-6);
+            EXPECT_NEAR(p.at(f * Tw).acc, q.at(f * T).acc / (s * s), 1e-6);
+        }
+        EXPECT_EQ(stepToEnd(p, 0, 150, true, "jerk limited"), p.cycleCount());
+    }
+}

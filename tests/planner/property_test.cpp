@@ -145,7 +145,22 @@ TEST_P(PlannerProperties, RandomMovesFromRest) {
         EXPECT_NEAR(p.totalDistance(), std::fabs(target - start), 1e-12 * scale) << what;
         EXPECT_NEAR(p.accTime() + p.cruiseTime() + p.decTime(), p.totalTime(), 1e-12) << what;
 
-        if (isCycleDependent(type) && s.startingVelocity == 0 && s.endVelocity == 0) {
+        const bool totalOnly = base == 7 || base == 8 || base == 9 || base == 22 || base == 23;
+        if (isCycleDependent(type) && totalOnly) {
+            // Jerk-limited: the total time is whole cycles, at most one more
+            // than the same move without rounding.
+            if (s.startingVelocity == 0 && s.endVelocity == 0) {
+                EXPECT_TRUE(wholeCycles(p.totalTime(), s.cycleTime)) << what << " total " << p.totalTime();
+            }
+            if (base <= 9) {
+                Profile free = s;
+                free.type = type + zyra::motion::kCycleIndependentOffset;
+                Plan q;
+                ASSERT_EQ(q.plan(free, AxisState{start, 0, 0}, target), result::kOk) << what;
+                EXPECT_LE(p.totalTime(), q.totalTime() + s.cycleTime * (1 + 1e-9)) << what;
+                EXPECT_GE(p.totalTime(), q.totalTime() - 1e-12) << what;
+            }
+        } else if (isCycleDependent(type) && s.startingVelocity == 0 && s.endVelocity == 0) {
             EXPECT_TRUE(wholeCycles(p.accTime(), s.cycleTime)) << what << " acc " << p.accTime();
             EXPECT_TRUE(wholeCycles(p.cruiseTime(), s.cycleTime)) << what << " cruise " << p.cruiseTime();
             EXPECT_TRUE(wholeCycles(p.decTime(), s.cycleTime)) << what << " dec " << p.decTime();

@@ -109,6 +109,36 @@ inline Bytes jogRecord(const std::vector<JogEntry>& entries) {
     return r;
 }
 
+struct PosToJogEntry {
+    uint32_t axis;
+    double target;
+    Prof posProfile, jogProfile;
+    Trig trigger{0, 0, 0};  // at 304 of the entry; all zero when not given
+    uint32_t kind = 0;      // 0 absolute, 1 relative
+};
+
+/* count + 328-byte position-to-jog entries: 0 kind, 8 position profile,
+ * 128 axis, 136 target, 144 a jog entry (profile at 152, axis at 272),
+ * 304 the trigger. */
+inline Bytes posToJogRecord(const std::vector<PosToJogEntry>& entries) {
+    Bytes r(4 + 328 * entries.size(), 0);
+    le::putU32(r.data(), static_cast<uint32_t>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PosToJogEntry& x = entries[i];
+        uint8_t* e = r.data() + 4 + 328 * i;
+        le::putU32(e + 0, x.kind);
+        putProfile(e + 8, x.posProfile);
+        le::putU32(e + 128, x.axis);
+        le::putF64(e + 136, x.target);
+        putProfile(e + 152, x.jogProfile);
+        le::putU32(e + 272, x.axis);
+        le::putI32(e + 304, x.trigger.axis);
+        le::putI32(e + 308, x.trigger.type);
+        le::putF64(e + 312, x.trigger.value);
+    }
+    return r;
+}
+
 inline Bytes mask(std::initializer_list<uint32_t> axes, int extra = 0) {
     Bytes r(16 + extra, 0);
     for (uint32_t a : axes) r[a / 8] |= static_cast<uint8_t>(1u << (a % 8));
@@ -171,6 +201,7 @@ struct AxisView {
     double profileCompletedMs() const { return le::getF64(img + 248); }
     double profileTargetPos() const { return le::getF64(img + 256); }
     double profileTotalDistance() const { return le::getF64(img + 264); }
+    double profileRemainingDistance() const { return le::getF64(img + 272); }
     double cmdAcc() const { return le::getF64(img + 304); }
     int32_t opState() const { return le::getI32(acy + 0); }
     int32_t detailOpState() const { return le::getI32(acy + 4); }

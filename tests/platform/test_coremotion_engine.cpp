@@ -654,6 +654,115 @@ TEST_F(CoreMotionEngine, PositionToJogContinuesAsAJog) {
     runUntilIdle(9);
 }
 
+TEST_F(CoreMotionEngine, PositionToJogWaitsForItsTrigger) {
+    servoOn({0, 9, 10, 11});
+    Prof jog = kTrap;
+    jog.velocity = 300;
+    // Axis 0: 200 u in 300 ms. Axis 9 starts when axis 0 has 100 ms left.
+    ASSERT_EQ(send(99, posRecord({{0, 200.0, kTrap}})), 0);
+    ASSERT_EQ(send(107, posToJogRecord({{9, 100.0, kTrap, jog, {0, 0, 100.0}}})), 0);
+    module_->runCycles(1);
+    EXPECT_TRUE(axis(9).waitingForTrigger());
+    EXPECT_EQ(axis(9).opState(), Pos);
+    EXPECT_EQ(axis(9).detailOpState(), 202);
+    EXPECT_EQ(axis(9).posCmd(), 0.0);
+    const uint32_t n = runUntil([&] { return !axis(9).waitingForTrigger(); }, 1000);
+    EXPECT_GT(n, 150u);
+    EXPECT_LE(axis(0).profileRemainingMs(), 100.0);
+    EXPECT_GT(axis(0).profileRemainingMs(), 98.5);
+    EXPECT_EQ(axis(9).detailOpState(), 200);
+    // The move, then the jog.
+    runUntil([&] { return axis(9).opState() == Jog; }, 2000);
+    EXPECT_GE(axis(9).posCmd(), 100.0);
+    module_->runCycles(200);
+    EXPECT_NEAR(axis(9).velocityCmd(), 300.0, 1e-9);
+    ASSERT_EQ(send(110, axisList({9})), 0);
+    runUntilIdle(9);
+
+    // Triggers that ask for nothing start at once: one on the entry's own axis
+    // (whatever its type and value), and the all-zero one, even while axis 0 moves.
+    ASSERT_EQ(send(99, posRecord({{0, 0.0, kTrap}})), 0);
+    ASSERT_EQ(send(107, posToJogRecord({{10, 50.0, kTrap, jog, {10, 9, -1.0}},
+                                        {11, 50.0, kTrap, jog}})),
+              0);
+    module_->runCycles(1);
+    for (uint32_t i : {10u, 11u}) {
+        EXPECT_FALSE(axis(i).waitingForTrigger());
+        EXPECT_EQ(axis(i).detailOpState(), 200);
+        EXPECT_GT(axis(i).velocityCmd(), 0.0);
+    }
+    ASSERT_EQ(send(110, axisList({10, 11})), 0);
+    runUntilIdle(10);
+    runUntilIdle(11);
+
+    // Any other trigger is checked like those of a triggered StartPos.
+    EXPECT_EQ(send(107, posToJogRecord({{10, 0, kTrap, jog, {200, 0, 1}}})), 65594);
+    EXPECT_EQ(send(107, posToJogRecord({{10, 0, kTrap, jog, {0, 8, 1}}})), 65593);
+    EXPECT_EQ(send(107, posToJogRecord({{10, 0, kTrap, jog, {0, 3, -1}}})), 65595);
+    // A waiting one is stopped like a waiting StartPos: the jog never comes.
+    ASSERT_EQ(send(107, posToJogRecord({{10, 20.0, kTrap, jog, {0, 4, 1e9}}})), 0);
+    module_->runCycles(1);
+    EXPECT_TRUE(axis(10).waitingForTrigger());
+    ASSERT_EQ(send(108, axisList({10})), 0);
+    module_->runCycles(500);
+    EXPECT_EQ(axis(10).opState(), Idle);
+    EXPECT_FALSE(axis(10).waitingForTrigger());
+}
+
+TEST_F(CoreMotionEngine, PausedTimedJogKeepsTheRunTimeItHasLeft) {
+    servoOn({5});
+    ASSERT_EQ(send(105, jogRecord({{5, kTrap, 300.0}})), 0);
+    module_->runCycles(100);  // 200 ms of its run time left
+    ASSERT_EQ(send(112, axisList({5})), 0);
+    module_->runCycles(400);  // its deceleration, then paused
+    EXPECT_TRUE(axis(5).motionPaused());
+    EXPECT_EQ(axis(5).opState(), Jog);
+    EXPECT_EQ(axis(5).velocityCmd(), 0.0);
+    const double pausedAt = axis(5).posCmd();
+    // Resumed, it ends with a timed jog of 200 ms started at the same time.
+    servoOn({6});
+    ASSERT_EQ(send(113, axisList({5})), 0);
+    ASSERT_EQ(send(105, jogRecord({{6, kTrap, 200.0}})), 0);
+    module_->runCycles(150);
+    EXPECT_NEAR(axis(5).velocityCmd(), 1000.0, 1e-9);
+    EXPECT_NEAR(axis(5).posCmd() - axis(6).posCmd(), pausedAt, 1e-6);
+    const uint32_t rest = runUntilIdle(5, 5000);
+    EXPECT_EQ(axis(6).opState(), Idle);
+    EXPECT_EQ(runUntilIdle(6, 5000), 1u);  // idle in that same cycle
+    EXPECT_LT(rest, 200u);
+    EXPECT_EQ(axis(5).velocityCmd(), 0.0);
+    EXPECT_NEAR(axis(5).posCmd() - axis(6).posCmd(), pausedAt, 1e-6);
+}
+
+TEST_F(CoreMotionEngine, StaggeredDistanceLeavesThatDistanceWhenTheOtherAxisEnds) {
+    servoOn({0, 1, 2, 3});
+    // Axis 0: 200 u in 300 ms. Axis 1 (100 u in 200 ms) is to have 30 u left
+    // when axis 0 ends; axes 2 and 3 ask for more than their whole move (in
+    // distance, in time), so they start when axis 0 ends.
+    ASSERT_EQ(send(99, posRecord({{0, 200.0, kTrap}})), 0);
+    ASSERT_EQ(send(99, posRecord({{1, 100.0, kTrap}, {2, 10.0, kTrap}, {3, 10.0, kTrap}},
+                                 {{0, 6, 30.0}, {0, 6, 1000.0}, {0, 5, 1000.0}})),
+              0);
+    runUntil([&] { return !axis(1).waitingForTrigger(); }, 1000);
+    // 30 u left of axis 1's move: 77.46 ms of its deceleration, 122.54 ms into it.
+    EXPECT_NEAR(axis(0).profileRemainingMs(), 122.0, 1e-9);
+    EXPECT_TRUE(axis(2).waitingForTrigger());
+    EXPECT_TRUE(axis(3).waitingForTrigger());
+    runUntil([&] { return axis(0).opState() == Idle; }, 1000);
+    const double left = axis(1).profileRemainingDistance();
+    EXPECT_GE(left, 30.0);
+    EXPECT_LT(left, 30.0 + 1000.0 * 0.001);  // within one cycle of the velocity
+    EXPECT_NEAR(left, 0.5 * 10000.0 * 0.078 * 0.078, 1e-6);
+    for (uint32_t i : {2u, 3u}) {
+        EXPECT_FALSE(axis(i).waitingForTrigger());
+        EXPECT_EQ(axis(i).detailOpState(), 200);
+    }
+    runUntilIdle(1);
+    runUntilIdle(2);
+    EXPECT_EQ(axis(1).posCmd(), 100.0);
+    EXPECT_EQ(axis(2).posCmd(), 10.0);
+}
+
 TEST_F(CoreMotionEngine, WaitConditionsOnIdleAxesAndRefusedEventIds) {
     servoOn({0, 1});
     ASSERT_EQ(send(99, posRecord({{0, 100.0, kTrap}, {1, 300.0, kTrap}})), 0);

@@ -90,6 +90,7 @@ constexpr uint32_t kPosToJogEntry = 328;  // 0 kind, 8 pos profile, 128 axis, 13
                                           // 144 jog entry, 304 trigger, 320 unsigned velocity
 constexpr uint32_t kEntryKind = 0, kEntryTriggerKind = 4, kEntryProfile = 8, kEntryAxis = 128;
 constexpr uint32_t kEntryValue = 136;
+constexpr uint32_t kPosToJogJogProfile = 152, kPosToJogTrigger = 304;
 
 }  // namespace zyra::engine::coremotion::layout
 

@@ -173,6 +173,7 @@ struct CoreMotionModule::Axis {
     bool stopping = false, paused = false;
     bool jogTimed = false;
     uint64_t jogStopAt = 0;
+    uint64_t jogLeftCycles = 0;  // run time a paused timed jog still has [cycles]
     bool chainJog = false;  // a jog follows the move
     Profile jogProfile;
 
@@ -187,6 +188,10 @@ struct CoreMotionModule::Axis {
     double trigValue = 0;
     uint32_t numEvents = 0;
     EventSpec events[L::kMaxEvents];
+    // Staggered distance: the waiting move's time [ms] at which staggerValue
+    // is left of it (staggerValue NaN: not computed for this move yet).
+    double staggerValue = std::nan("");
+    double staggerMs = 0;
 
     // Superimposed relative move, added to the base motion.
     Plan supPlan;
@@ -446,6 +451,28 @@ bool passed(double from, double to, double at) {
     return (from < at && to >= at) || (from > at && to <= at);
 }
 
+// The time [ms] into a move planned from rest at which `left` of its distance
+// is still to go: its whole duration for 0, 0 when left is the whole distance
+// or more. Such a move never turns round, so the distance it has covered
+// grows with time and bisection finds the time to well below a nanosecond.
+double msAtDistanceLeft(const Plan& p, double left) {
+    const double total = p.totalTime();
+    const double dist = p.totalDistance();
+    if (!(left > 0)) return total * 1000.0;
+    if (!(left < dist)) return 0.0;
+    const double x0 = p.at(0.0).pos;
+    double lo = 0.0, hi = total;
+    for (int k = 0; k < 64 && hi - lo > 1e-12; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        if (dist - std::fabs(p.at(mid).pos - x0) <= left) {
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    return hi * 1000.0;
+}
+
 }  // namespace
 
 void CoreMotionModule::evaluateTriggers() {
@@ -456,6 +483,16 @@ void CoreMotionModule::evaluateTriggers() {
         // The duration of the waiting move itself [ms], for the completion triggers.
         const double ownMs = a.pendingJog ? 0.0 : a.plan.totalTime() * 1000.0;
         bool fire = false;
+        // The waiting move's time [ms] at which value of its distance is left
+        // (a jog has no end: 0, like its duration).
+        auto staggerAt = [&](double value) -> double {
+            if (a.pendingJog) return 0.0;
+            if (!(a.staggerValue == value)) {
+                a.staggerValue = value;
+                a.staggerMs = msAtDistanceLeft(a.plan, value);
+            }
+            return a.staggerMs;
+        };
         auto timeCond = [&](int32_t type, uint32_t b, double value) -> bool {
             const Axis& t = axes_[b];
             const double pos = t.st.pos + t.sup.pos;
@@ -465,8 +502,12 @@ void CoreMotionModule::evaluateTriggers() {
                 case 2: return remainingMs(b) <= ownMs;                 // same-time completion
                 case 3: return t.pCompleted >= value;                   // completed time
                 case 4: return t.pDistCompleted >= value;               // completed distance
-                case 5: return remainingMs(b) + value <= ownMs;         // staggered time
-                case 6: return t.pDistRemaining <= value;               // staggered distance
+                // Staggered completions: the waiting move ends after the
+                // trigger axis's, so that when that one ends the waiting move
+                // still has value ms (5) or value u (6) to go; a stagger of the
+                // whole move or more starts it when the trigger axis ends.
+                case 5: return remainingMs(b) <= std::max(0.0, ownMs - value);
+                case 6: return remainingMs(b) <= staggerAt(value);
                 case 7: return std::fabs(t.target + t.sup.pos - pos) <= value;  // to target
                 default: return false;
             }
@@ -537,6 +578,7 @@ void CoreMotionModule::evaluateTriggers() {
             a.profile = a.pendingProfile;
             a.target = a.plan.target();
             a.kind = Kind::Jog;
+            a.chainJog = false;
             a.jogTimed = a.pendingTimed;
             a.jogStopAt = cycles_ + static_cast<uint64_t>(std::ceil(a.pendingRunMs / (cycleSeconds_ * 1000.0)));
             a.op = kOpJog;
@@ -1040,6 +1082,7 @@ int32_t CoreMotionModule::startPos(uint32_t cmd, const uint8_t* in, uint32_t inS
             a.trigValue = e.trigValue;
             a.numEvents = static_cast<uint32_t>(events.size());
             std::copy(events.begin(), events.end(), a.events);
+            a.staggerValue = std::nan("");
             a.detail = kDetPosWaitingForTrigger;
         }
     }
@@ -1121,22 +1164,42 @@ int32_t CoreMotionModule::startJog(uint32_t cmd, const uint8_t* in, uint32_t inS
     return rc::kOk;
 }
 
+namespace {
+
+// The trigger of a position-to-jog entry. The entry always carries one (the
+// client zero-fills what it is not given), so a trigger that asks for nothing
+// means "start at once": one on the entry's own axis (an axis cannot wait for
+// its own motion), or the all-zero form, remaining time 0 (type 0, value 0)
+// on any axis. "When that axis has ended its move" is remaining distance 0.
+bool posToJogTriggered(const CoreMotionModule::Entry& e) {
+    if (static_cast<int64_t>(e.trigAxis) == static_cast<int64_t>(e.axis)) return false;
+    return !(e.trigType == 0 && e.trigValue == 0.0);
+}
+
+}  // namespace
+
 int32_t CoreMotionModule::startPosToJog(const uint8_t* in, uint32_t inSize) {
     if (inSize < L::kCountSize) return rc::kWrongInSize;
     const uint32_t count = le::getU32(in);
     if (count == 0 || count > kAxes) return code::kAxisCount;
     if (inSize != uint64_t{L::kCountSize} + uint64_t{L::kPosToJogEntry} * count) return rc::kWrongInSize;
     std::vector<Entry> entries(count);
+    std::vector<bool> triggered(count, false);
     std::vector<uint32_t> list;
     for (uint32_t k = 0; k < count; ++k) {
         const uint8_t* e = in + L::kCountSize + size_t{L::kPosToJogEntry} * k;
         Entry& x = entries[k];
-        x.kind = le::getU32(e + 0);
-        x.profile = readProfile(e + 8, cycleSeconds_);
-        x.axis = le::getU32(e + 128);
-        x.value = le::getF64(e + 136);
-        x.jogProfile = readProfile(e + 152, cycleSeconds_);
+        x.kind = le::getU32(e + L::kEntryKind);
+        x.profile = readProfile(e + L::kEntryProfile, cycleSeconds_);
+        x.axis = le::getU32(e + L::kEntryAxis);
+        x.value = le::getF64(e + L::kEntryValue);
+        x.jogProfile = readProfile(e + L::kPosToJogJogProfile, cycleSeconds_);
+        const uint8_t* t = e + L::kPosToJogTrigger;
+        x.trigAxis = le::getI32(t + 0);
+        x.trigType = le::getI32(t + 4);
+        x.trigValue = le::getF64(t + 8);
         if (x.kind > 1) return rc::kWrongInSize;
+        triggered[k] = posToJogTriggered(x);
         list.push_back(x.axis);
     }
     int32_t r = checkDuplicates(list);
@@ -1146,7 +1209,10 @@ int32_t CoreMotionModule::startPosToJog(const uint8_t* in, uint32_t inSize) {
         const Entry& e = entries[k];
         if ((r = checkMotionAxis(e.axis))) return r;
         const Axis& a = axes_[e.axis];
-        if (!(a.op == kOpIdle && !a.active)) return code::kNotIdleOrPos;
+        const bool idle = a.op == kOpIdle && !a.active;
+        const bool waitingIdle = a.waiting && !a.active;
+        if (!(idle || waitingIdle)) return code::kNotIdleOrPos;
+        if (triggered[k] && (r = checkTrigger(e))) return r;
         // The jog profile is checked now, not when the move ends.
         Profile jp = e.jogProfile;
         jp.velocity = std::fabs(jp.velocity);
@@ -1163,14 +1229,30 @@ int32_t CoreMotionModule::startPosToJog(const uint8_t* in, uint32_t inSize) {
         a.target = a.plan.target();
         a.startPos = a.st.pos;
         a.kind = Kind::Pos;
-        a.active = true;
         a.chainJog = true;
         a.jogProfile = e.jogProfile;
-        a.paused = a.stopping = a.waiting = false;
+        a.paused = a.stopping = false;
         a.lastError = 0;
         a.op = kOpPos;
-        a.detail = kDetPos;
-        ++a.startSeq;
+        a.st.vel = a.st.acc = 0;
+        if (triggered[k]) {
+            // Waits like a triggered StartPos; the jog still follows the move.
+            a.active = false;
+            a.waiting = true;
+            a.pendingJog = false;
+            a.triggerKind = 1;
+            a.trigAxis = e.trigAxis;
+            a.trigType = e.trigType;
+            a.trigValue = e.trigValue;
+            a.numEvents = 0;
+            a.staggerValue = std::nan("");
+            a.detail = kDetPosWaitingForTrigger;
+        } else {
+            a.active = true;
+            a.waiting = false;
+            a.detail = kDetPos;
+            ++a.startSeq;
+        }
         refreshProfileStatus(a);
     }
     return rc::kOk;
@@ -1281,6 +1363,9 @@ int32_t CoreMotionModule::pauseResume(uint32_t cmd, const uint8_t* in, uint32_t 
             Axis& a = axes_[i];
             if (a.paused) continue;
             a.paused = true;
+            // A timed jog keeps the run time it has left; the pause (its
+            // deceleration and the rest) does not count.
+            a.jogLeftCycles = a.jogStopAt > cycles_ ? a.jogStopAt - cycles_ : 0;
             if (planStop(a.plan, a.st, stopDec(a.profile), cycleSeconds_)) {
                 a.stopping = true;
             } else {
@@ -1311,7 +1396,7 @@ int32_t CoreMotionModule::pauseResume(uint32_t cmd, const uint8_t* in, uint32_t 
         a.paused = a.stopping = false;
         if (a.kind == Kind::Jog) {
             a.target = a.plan.target();
-            a.jogTimed = false;  // the rest of a timed jog is not kept
+            if (a.jogTimed) a.jogStopAt = cycles_ + a.jogLeftCycles;
         }
         refreshProfileStatus(a);
     }

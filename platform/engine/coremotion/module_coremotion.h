@@ -15,7 +15,8 @@
  *   103/104 the same for an axis leaving velocity/torque control (no axis
  *   is ever in those states here, so they act as 99 with a trigger);
  *   105 StartJog (endless, timed); 106 jog started by a trigger or events;
- *   107 position to jog; 108 Stop; 109 Stop with deceleration;
+ *   107 position to jog (started by its trigger when it has one);
+ *   108 Stop; 109 Stop with deceleration;
  *   110 ExecQuickStop; 111 ExecTimedStop; 112 Pause; 113 Resume;
  *   114 Wait on axes; 115 Wait on a condition; 116 overrides;
  *   117 StopJogAtPos; 118 SuperimposeMov; 119 StopSuperimpose.

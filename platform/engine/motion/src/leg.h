@@ -64,6 +64,13 @@ Fit planTwoVelocity(const Family& fam, double V2, double v0, double vf, double D
 // (the leg is left as it was).
 bool roundToCycles(Leg& leg, double D, double tc);
 
+// Rounds only the total time of a roundable leg up to whole cycles of tc [s]
+// (the jerk-limited types): the changes are stretched by one factor and the
+// cruise shortened, keeping the cruise velocity and the distance D; or, for a
+// leg from rest to rest without room for that, the whole leg is slowed down in
+// time. No limit rises. False if neither applies (the leg is left as it was).
+bool roundTotalToCycles(Leg& leg, double D, double tc);
+
 // Rounds t [s] up to whole cycles of tc, tolerating a nanosecond.
 double ceilCycles(double t, double tc);
 

@@ -148,7 +148,14 @@ int32_t PlanWriter::build(const Profile& profile, const AxisState& from, double 
     const Fit fit = buildLeg(profile, base, fam, v0, a0, vf, Dl, roundTc, trial);
     if (fit == Fit::Ok) {
         *leg = trial;
-        if (roundTc > 0 && single && base != kTrapezoidalMAT) roundToCycles(*leg, Dl, roundTc);
+        if (roundTc > 0 && single && base != kTrapezoidalMAT) {
+            // The jerk-limited types round their total time only; the others
+            // (and these when that does not apply) every phase.
+            const bool totalOnly = base == kJerkLimited || base == kJerkLimitedSCurve ||
+                                   base == kJerkLimitedAdvancedS || base == kJerkLimitedFixedVelocityT ||
+                                   base == kJerkLimitedFixedVelocityS;
+            if (!(totalOnly && roundTotalToCycles(*leg, Dl, roundTc))) roundToCycles(*leg, Dl, roundTc);
+        }
     } else if (fresh) {
         return fit == Fit::TooShortToSpeedUp ? result::kProfileAccelerationIsInvalid
                                              : result::kProfileDecelerationIsInvalid;
