@@ -1453,16 +1453,23 @@ int32_t CoreMotionModule::waitCondition(const uint8_t* in, uint32_t inSize) {
 
 /* -- overrides and the rest -- */
 
-int32_t CoreMotionModule::override(const uint8_t* in, uint32_t inSize) {
-    std::vector<Entry> entries;
+// Position entries of 116-118: no trigger of any kind, each axis once.
+int32_t CoreMotionModule::readUntriggeredEntries(const uint8_t* in, uint32_t inSize,
+                                                 std::vector<Entry>* entries) {
     std::vector<EventSpec> events;
     uint32_t tk = 0;
-    int32_t r = readPosEntries(in, inSize, L::kPosEntry, &entries, &tk, &events);
+    int32_t r = readPosEntries(in, inSize, L::kPosEntry, entries, &tk, &events);
     if (r) return r;
     if (tk != 0) return code::kTriggerType;
     std::vector<uint32_t> list;
-    for (const Entry& e : entries) list.push_back(e.axis);
-    if ((r = checkDuplicates(list))) return r;
+    for (const Entry& e : *entries) list.push_back(e.axis);
+    return checkDuplicates(list);
+}
+
+int32_t CoreMotionModule::override(const uint8_t* in, uint32_t inSize) {
+    std::vector<Entry> entries;
+    int32_t r = readUntriggeredEntries(in, inSize, &entries);
+    if (r) return r;
     std::vector<Profile> profiles(entries.size());
     std::vector<double> targets(entries.size());
     std::lock_guard<std::mutex> lock(mu_);
@@ -1517,14 +1524,8 @@ int32_t CoreMotionModule::override(const uint8_t* in, uint32_t inSize) {
 
 int32_t CoreMotionModule::stopJogAtPos(const uint8_t* in, uint32_t inSize) {
     std::vector<Entry> entries;
-    std::vector<EventSpec> events;
-    uint32_t tk = 0;
-    int32_t r = readPosEntries(in, inSize, L::kPosEntry, &entries, &tk, &events);
+    int32_t r = readUntriggeredEntries(in, inSize, &entries);
     if (r) return r;
-    if (tk != 0) return code::kTriggerType;
-    std::vector<uint32_t> list;
-    for (const Entry& e : entries) list.push_back(e.axis);
-    if ((r = checkDuplicates(list))) return r;
     std::lock_guard<std::mutex> lock(mu_);
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
@@ -1552,14 +1553,8 @@ int32_t CoreMotionModule::stopJogAtPos(const uint8_t* in, uint32_t inSize) {
 
 int32_t CoreMotionModule::superimpose(const uint8_t* in, uint32_t inSize) {
     std::vector<Entry> entries;
-    std::vector<EventSpec> events;
-    uint32_t tk = 0;
-    int32_t r = readPosEntries(in, inSize, L::kPosEntry, &entries, &tk, &events);
+    int32_t r = readUntriggeredEntries(in, inSize, &entries);
     if (r) return r;
-    if (tk != 0) return code::kTriggerType;
-    std::vector<uint32_t> list;
-    for (const Entry& e : entries) list.push_back(e.axis);
-    if ((r = checkDuplicates(list))) return r;
     std::vector<double> targets(entries.size());
     std::lock_guard<std::mutex> lock(mu_);
     for (size_t k = 0; k < entries.size(); ++k) {

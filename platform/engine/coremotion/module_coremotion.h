@@ -147,6 +147,7 @@ private:
 
     int32_t readAxisList(const uint8_t* in, uint32_t inSize, uint32_t expected, bool allowEmpty,
                          std::vector<uint32_t>* axes) const;
+    int32_t readUntriggeredEntries(const uint8_t* in, uint32_t inSize, std::vector<Entry>* entries);
     int32_t readPosEntries(const uint8_t* in, uint32_t inSize, uint32_t entrySize,
                            std::vector<Entry>* entries, uint32_t* triggerKind,
                            std::vector<EventSpec>* events) const;
