@@ -231,6 +231,8 @@ void CoreMotionModule::attach(Engine& engine) {
     image_ = engine.publishImage(kModuleId, L::kImageIndex, L::kImageSize);
     region_ = engine.createRegion(L::kRegionName, L::kRegionSize);
     if (region_) std::memset(region_, 0, L::kRegionSize);
+    published_.reset();  // fresh memory: every block goes out again
+    dirty_ = true;
 }
 
 void CoreMotionModule::detach() {
@@ -278,6 +280,7 @@ void CoreMotionModule::setOffline(uint32_t axis, bool offline) {
     if (axis >= kAxes) return;
     std::lock_guard<std::mutex> lock(mu_);
     Axis& a = axes_[axis];
+    dirty_ = true;
     a.offline = offline;
     if (offline) {
         halt(a, code::kNotServoOn);
@@ -289,6 +292,7 @@ void CoreMotionModule::raiseAmpAlarm(uint32_t axis, int32_t alarmCode) {
     if (axis >= kAxes) return;
     std::lock_guard<std::mutex> lock(mu_);
     Axis& a = axes_[axis];
+    dirty_ = true;
     a.ampAlarm = true;
     a.ampAlarmCode = alarmCode;
     halt(a, code::kNotServoOn);
@@ -334,11 +338,22 @@ void CoreMotionModule::cycle(uint64_t cycleCounter) {
     }
 }
 
+bool CoreMotionModule::moving(const Axis& a) {
+    return a.active || a.supActive || a.paused || a.waiting || a.stopping || a.sup.pos != 0.0;
+}
+
 void CoreMotionModule::step(uint64_t counter) {
-    for (uint32_t i = 0; i < kAxes; ++i) stepAxis(i);
+    bool stage[kAxes];
+    const bool all = dirty_;
+    dirty_ = false;
+    for (uint32_t i = 0; i < kAxes; ++i) {
+        stage[i] = all || moving(axes_[i]);
+        stepAxis(i);
+    }
     evaluateTriggers();
     evaluateWaits();
-    publish(counter);
+    for (uint32_t i = 0; i < kAxes; ++i) stage[i] = stage[i] || moving(axes_[i]);
+    publish(counter, stage);
 }
 
 namespace {
@@ -678,7 +693,7 @@ void CoreMotionModule::stageAxis(uint32_t i, uint8_t* b, uint8_t* c) const {
     le::putI32(c + Y::commandMode, a.mode);
 }
 
-void CoreMotionModule::publish(uint64_t counter) {
+void CoreMotionModule::publish(uint64_t counter, const bool* stage) {
     if (image_) {
         uint8_t head[L::kImgAxes] = {};
         le::putU32(head + L::kImgSequence, static_cast<uint32_t>(counter));
@@ -694,13 +709,28 @@ void CoreMotionModule::publish(uint64_t counter) {
         le::putI32(head + L::kRegEStopLevel, estop_ ? estopLevel_ : 0);
         std::memcpy(region_, head, sizeof head);
     }
+    // An axis block goes out only when it differs from what was published
+    // last: axes at rest cost no writes to the shared pages (an idle engine
+    // stays idle), and what a client reads is the same either way.
+    constexpr size_t kPerAxis = L::kAxisBlock + L::kAcyclicBlock;
+    if (!published_) {
+        published_.reset(new uint8_t[kAxes * kPerAxis]);
+        std::memset(published_.get(), 0xFF, kAxes * kPerAxis);  // no staged block looks like this
+    }
     uint8_t block[L::kAxisBlock];
     uint8_t acyclic[L::kAcyclicBlock];
     for (uint32_t i = 0; i < kAxes; ++i) {
+        if (!stage[i]) continue;  // at rest, unchanged since it was last staged
         stageAxis(i, block, acyclic);
-        if (image_) std::memcpy(image_ + L::kImgAxes + size_t{i} * L::kAxisBlock, block, sizeof block);
-        if (region_) {
+        uint8_t* lastBlock = published_.get() + size_t{i} * kPerAxis;
+        uint8_t* lastAcyclic = lastBlock + L::kAxisBlock;
+        if (image_ && std::memcmp(lastBlock, block, sizeof block) != 0) {
+            std::memcpy(image_ + L::kImgAxes + size_t{i} * L::kAxisBlock, block, sizeof block);
+            std::memcpy(lastBlock, block, sizeof block);
+        }
+        if (region_ && std::memcmp(lastAcyclic, acyclic, sizeof acyclic) != 0) {
             std::memcpy(region_ + L::kRegAxes + size_t{i} * L::kAcyclicBlock, acyclic, sizeof acyclic);
+            std::memcpy(lastAcyclic, acyclic, sizeof acyclic);
         }
     }
 }
@@ -708,6 +738,18 @@ void CoreMotionModule::publish(uint64_t counter) {
 /* ---- commands ---------------------------------------------------------------- */
 
 int32_t CoreMotionModule::handle(uint32_t commandId, const uint8_t* in, uint32_t inSize,
+                                 const uint8_t* in2, uint32_t in2Size, uint8_t* out,
+                                 uint32_t outSize, uint8_t* out2, uint32_t out2Size,
+                                 const Request& request) {
+    int32_t result =
+        dispatch(commandId, in, inSize, in2, in2Size, out, outSize, out2, out2Size, request);
+    // After the command's changes: the next cycle stages every axis again.
+    std::lock_guard<std::mutex> lock(mu_);
+    dirty_ = true;
+    return result;
+}
+
+int32_t CoreMotionModule::dispatch(uint32_t commandId, const uint8_t* in, uint32_t inSize,
                                  const uint8_t* in2, uint32_t in2Size, uint8_t* out,
                                  uint32_t outSize, uint8_t* out2, uint32_t out2Size,
                                  const Request& request) {

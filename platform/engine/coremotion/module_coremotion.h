@@ -121,10 +121,14 @@ public:
 private:
 
     void step(uint64_t counter);
+    int32_t dispatch(uint32_t commandId, const uint8_t* in, uint32_t inSize, const uint8_t* in2,
+                     uint32_t in2Size, uint8_t* out, uint32_t outSize, uint8_t* out2,
+                     uint32_t out2Size, const Request& request);
     void stepAxis(uint32_t i);
     void evaluateTriggers();
     void evaluateWaits();
-    void publish(uint64_t counter);
+    void publish(uint64_t counter, const bool* stage);
+    static bool moving(const Axis& a);
     void stageAxis(uint32_t i, uint8_t* block, uint8_t* acyclic) const;
 
     int32_t servoOn(const uint8_t* in, uint32_t inSize);
@@ -158,6 +162,14 @@ private:
     double cycleSeconds_ = 0.001;
     uint8_t* image_ = nullptr;
     uint8_t* region_ = nullptr;
+    // The axis blocks as last published (image block, then acyclic block, per
+    // axis); they start out different from the zeroed memory, so the first
+    // cycle writes every block.
+    std::unique_ptr<uint8_t[]> published_;
+    // Something changed outside the cycle (a command, a test hook): every
+    // axis block is staged again in the next cycle. Axes at rest are not
+    // staged otherwise, so an idle engine costs next to nothing.
+    bool dirty_ = true;
 
     mutable std::mutex mu_;
     std::unique_ptr<Axis[]> axes_;
