@@ -27,6 +27,10 @@
 // (AxisSelection and Profile are read in their places among the holders.)
 %include "zyraApiPython/CommonEnums.h"
 
+// Arrays of enumeration values (the element type must be known first) and,
+// module by module, arrays of records use the same helper.
+%array_class(zyraApiPython::FormatType::T, FormatTypeArray);
+
 // ---- engine records ---------------------------------------------------------
 %include "zyraApiPython/EngineRecords.h"
 

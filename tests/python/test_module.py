@@ -130,3 +130,11 @@ def test_engine_helper_points_at_the_installed_engine():
     import os
     assert os.access(Z.engine_path(), os.X_OK)
     assert os.path.dirname(Z.engine_path()) == Z.engine_dir()
+
+
+def test_format_type_array():
+    values = Z.FormatTypeArray(3)
+    assert [values[i] for i in range(3)] == [0, 0, 0]
+    values[1] = Z.FormatType_Double
+    assert values[1] == 9
+    assert Z.FormatTypeArray.frompointer(values.cast())[1] == 9
