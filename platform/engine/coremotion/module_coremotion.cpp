@@ -942,6 +942,27 @@ int32_t checkTrigger(const CoreMotionModule::Entry& e) {
     return rc::kOk;
 }
 
+// The axes of a command's entries, in order.
+std::vector<uint32_t> axesOf(const std::vector<CoreMotionModule::Entry>& entries) {
+    std::vector<uint32_t> axes;
+    axes.reserve(entries.size());
+    for (const auto& e : entries) axes.push_back(e.axis);
+    return axes;
+}
+
+// An axis that waits for the trigger of its entry (kind 1) or for the
+// command's trigger events (kind 2).
+void armTrigger(CoreMotionModule::Axis& a, uint32_t kind, const CoreMotionModule::Entry& e,
+                const std::vector<CoreMotionModule::EventSpec>& events) {
+    a.triggerKind = static_cast<int>(kind);
+    a.trigAxis = e.trigAxis;
+    a.trigType = e.trigType;
+    a.trigValue = e.trigValue;
+    a.numEvents = static_cast<uint32_t>(events.size());
+    std::copy(events.begin(), events.end(), a.events);
+    a.staggerValue = std::nan("");  // the staggered-distance time belongs to the old move
+}
+
 int32_t checkDuplicates(const std::vector<uint32_t>& axes) {
     bool seen[CoreMotionModule::kAxes] = {};
     for (uint32_t a : axes) {
@@ -1073,9 +1094,7 @@ int32_t CoreMotionModule::startPos(uint32_t cmd, const uint8_t* in, uint32_t inS
     int32_t r = readPosEntries(in, inSize, L::kPosEntry, &entries, &tk, &events);
     if (r) return r;
     if (cmd != kStartPos && tk == 0) return code::kTriggerType;  // these need a trigger
-    std::vector<uint32_t> list;
-    for (const Entry& e : entries) list.push_back(e.axis);
-    if ((r = checkDuplicates(list))) return r;
+    if ((r = checkDuplicates(axesOf(entries)))) return r;
 
     std::lock_guard<std::mutex> lock(mu_);
     for (size_t k = 0; k < entries.size(); ++k) {
@@ -1118,13 +1137,7 @@ int32_t CoreMotionModule::startPos(uint32_t cmd, const uint8_t* in, uint32_t inS
             a.st.vel = a.st.acc = 0;
             a.waiting = true;
             a.pendingJog = false;
-            a.triggerKind = static_cast<int>(tk);
-            a.trigAxis = e.trigAxis;
-            a.trigType = e.trigType;
-            a.trigValue = e.trigValue;
-            a.numEvents = static_cast<uint32_t>(events.size());
-            std::copy(events.begin(), events.end(), a.events);
-            a.staggerValue = std::nan("");
+            armTrigger(a, tk, e, events);
             a.detail = kDetPosWaitingForTrigger;
         }
     }
@@ -1139,9 +1152,7 @@ int32_t CoreMotionModule::startJog(uint32_t cmd, const uint8_t* in, uint32_t inS
     if (r) return r;
     if (cmd == kStartJog && tk != 0) return code::kTriggerType;
     if (cmd == kStartPosToJogTrigger && tk == 0) return code::kTriggerType;
-    std::vector<uint32_t> list;
-    for (const Entry& e : entries) list.push_back(e.axis);
-    if ((r = checkDuplicates(list))) return r;
+    if ((r = checkDuplicates(axesOf(entries)))) return r;
 
     std::lock_guard<std::mutex> lock(mu_);
     for (size_t k = 0; k < entries.size(); ++k) {
@@ -1177,12 +1188,7 @@ int32_t CoreMotionModule::startJog(uint32_t cmd, const uint8_t* in, uint32_t inS
             a.pendingProfile = e.profile;
             a.pendingTimed = false;
             a.pendingRunMs = 0;
-            a.triggerKind = static_cast<int>(tk);
-            a.trigAxis = e.trigAxis;
-            a.trigType = e.trigType;
-            a.trigValue = e.trigValue;
-            a.numEvents = static_cast<uint32_t>(events.size());
-            std::copy(events.begin(), events.end(), a.events);
+            armTrigger(a, tk, e, events);
             if (!a.active) {
                 a.op = kOpPos;
                 a.detail = kDetPosWaitingForTrigger;
@@ -1282,12 +1288,7 @@ int32_t CoreMotionModule::startPosToJog(const uint8_t* in, uint32_t inSize) {
             a.active = false;
             a.waiting = true;
             a.pendingJog = false;
-            a.triggerKind = 1;
-            a.trigAxis = e.trigAxis;
-            a.trigType = e.trigType;
-            a.trigValue = e.trigValue;
-            a.numEvents = 0;
-            a.staggerValue = std::nan("");
+            armTrigger(a, 1, e, {});
             a.detail = kDetPosWaitingForTrigger;
         } else {
             a.active = true;
@@ -1503,9 +1504,7 @@ int32_t CoreMotionModule::readUntriggeredEntries(const uint8_t* in, uint32_t inS
     int32_t r = readPosEntries(in, inSize, L::kPosEntry, entries, &tk, &events);
     if (r) return r;
     if (tk != 0) return code::kTriggerType;
-    std::vector<uint32_t> list;
-    for (const Entry& e : *entries) list.push_back(e.axis);
-    return checkDuplicates(list);
+    return checkDuplicates(axesOf(*entries));
 }
 
 int32_t CoreMotionModule::override(const uint8_t* in, uint32_t inSize) {
