@@ -61,13 +61,26 @@ int ZYRAApi::StopCommunication(unsigned int waitTime) { return api_->StopCommuni
 
 namespace zyraApiPython {
 
-int ZYRAApi::GetEngineStatus(EngineStatus* status) {
-    if (!status) return ErrorCode::ArgumentIsNull;
-    zyraApi::EngineStatus native;
-    status->GetData(&native);
-    int result = api_->GetEngineStatus(&native);
-    status->SetData(&native);
+namespace {
+
+// The adapter shape of an out-record operation: null -> 1556 before the
+// native call; the native record starts from its own defaults (never from the
+// caller's old values) and is copied back whatever the result, so a failed
+// call leaves the native defaults in the caller's record.
+template <typename Adapter, typename Native, typename Call>
+int WithRecord(Adapter* record, Call call) {
+    if (!record) return ErrorCode::ArgumentIsNull;
+    Native native;
+    int result = call(&native);
+    record->SetData(&native);
     return result;
+}
+
+}  // namespace
+
+int ZYRAApi::GetEngineStatus(EngineStatus* status) {
+    return WithRecord<EngineStatus, zyraApi::EngineStatus>(
+        status, [&](zyraApi::EngineStatus* n) { return api_->GetEngineStatus(n); });
 }
 
 }  // namespace zyraApiPython
@@ -85,19 +98,6 @@ char gErrorResult[1024];
 char gApiLogResult[1024];
 char gDeviceName[64];
 char gStdOut[4096];
-
-// The adapter shape of a record operation: null -> 1556 before the native
-// call; the native record starts from the adapter's values and is copied
-// back whatever the result.
-template <typename Adapter, typename Native, typename Call>
-int WithRecord(Adapter* record, Call call) {
-    if (!record) return ErrorCode::ArgumentIsNull;
-    Native native;
-    record->GetData(&native);
-    int result = call(&native);
-    record->SetData(&native);
-    return result;
-}
 
 }  // namespace
 
@@ -156,11 +156,8 @@ int ZYRAApi::ResetWatchdogTimer() { return api_->ResetWatchdogTimer(); }
 int ZYRAApi::SetStatistic(bool enable) { return api_->SetStatistic(enable); }
 
 int ZYRAApi::GetStatistic(DeviceStatistics* statistics) {
-    if (!statistics) return ErrorCode::ArgumentIsNull;
-    zyraApi::DeviceStatistics native;
-    int result = api_->GetStatistic(&native);
-    statistics->SetData(&native);
-    return result;
+    return WithRecord<DeviceStatistics, zyraApi::DeviceStatistics>(
+        statistics, [&](zyraApi::DeviceStatistics* n) { return api_->GetStatistic(n); });
 }
 
 int ZYRAApi::SetInterruptId(unsigned int interruptId) { return api_->SetInterruptId(interruptId); }

@@ -3,10 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+. scripts/tools.sh
+zyra_tools
+zyra_check_cache build/python swig
+"$ZYRA_CMAKE" -S . -B build/bench -G Ninja -DCMAKE_MAKE_PROGRAM="$ZYRA_NINJA" -DCMAKE_BUILD_TYPE=Release \
+  -DZYRA_BUILD_PYTHON=OFF -DZYRA_BUILD_BENCH=ON >/dev/null
+"$ZYRA_CMAKE" --build build/bench --target bench_roundtrip bench_engine_cycle bench_planner_cost zyra_planner_c
+zyra_check_cache build/bench
 export PATH="$PWD/.venv/bin:$PATH"
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZYRA_BUILD_PYTHON=OFF \
-  -DZYRA_BUILD_BENCH=ON >/dev/null
-cmake --build build/bench --target bench_roundtrip bench_engine_cycle bench_planner_cost zyra_planner_c
 .venv/bin/python -m pip install -q --disable-pip-version-check -r bench/requirements.txt
 baseline=$(find build/bench -name bench_roundtrip -type f -perm -u+x | head -n 1)
 echo "== device library and engine (C++)"

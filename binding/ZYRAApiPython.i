@@ -1,6 +1,7 @@
 // The Python binding: wraps the adapter layer (include/zyraApiPython) as the
 // extension module _ZYRAApiPython and its proxy module ZYRAApiPython.
-%module(package="ZYRAApiPython") ZYRAApiPython
+// The proxy lives in the package; the extension is the top-level module.
+%module(package="ZYRAApiPython", moduleimport="import _ZYRAApiPython") ZYRAApiPython
 
 %include "runtime.i"
 

@@ -114,3 +114,11 @@ static void* ZYRA_Unwrap(PyObject* object, const char* swigType) {
 %}
 %enddef
 ZYRA_MODULE_KEEPS_DEVICE(CoreMotion)
+
+// The first entry of the method table (placed there by tools/swigpost.py):
+// wraps a function as an instance method.
+%wrapper %{
+SWIGINTERN PyObject* SWIG_PyInstanceMethod_New(PyObject* SWIGUNUSEDPARM(self), PyObject* func) {
+  return PyInstanceMethod_New(func);
+}
+%}

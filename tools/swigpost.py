@@ -7,6 +7,10 @@
    proxy itself; the per-class "X_swiginit" functions leave the method table.
 2. The list of forms in the message of an overloaded function that matches
    no form is given shortest first (SWIG lists defaulted forms longest first).
+3. The method table starts with SWIG_PyInstanceMethod_New (one object
+   argument; its body is in runtime.i), as SWIG 3 tables did.
+4. A null element pointer given to an array field names the array's bound as
+   the native record declares it ("int [zyraApi::constants::moduleLen]").
 Both files are rewritten in place; running it twice changes nothing.
 """
 import re
@@ -14,6 +18,10 @@ import sys
 
 INIT = re.compile(r"^(?P<indent>\s*)_ZYRAApiPython\.(?P<cls>\w+)_swiginit\(self, (?P<call>.*)\)$")
 TABLE_ENTRY = re.compile(r'^\s*\{ "\w+_swiginit", \w+_swiginit, METH_VARARGS, NULL\},\n', re.M)
+TABLE_HEAD = "static PyMethodDef SwigMethods[] = {\n"
+INSTANCE_METHOD = '\t { "SWIG_PyInstanceMethod_New", SWIG_PyInstanceMethod_New, METH_O, NULL},\n'
+NULL_REFERENCE = re.compile(r'("invalid null reference " "in variable \'""\w+""\' of type \'""[^"]*)'
+                            r'\[zyraApiPython::constants::')
 MESSAGE = re.compile(r'(  Possible C/C\+\+ prototypes are:\\n"\n)((?:\s*"    [^\n]*\\n"\n?)+)')
 
 
@@ -55,6 +63,23 @@ def fix_messages(text):
     return MESSAGE.sub(reorder, text)
 
 
+def fix_table_head(text):
+    if INSTANCE_METHOD in text:
+        return text
+    if TABLE_HEAD not in text:
+        raise SystemExit("swigpost: the method table was not found")
+    return text.replace(TABLE_HEAD, TABLE_HEAD + INSTANCE_METHOD, 1)
+
+
+def fix_null_references(text):
+    return NULL_REFERENCE.sub(r"\1[zyraApi::constants::", text)
+
+
+def fix_wrapper(text):
+    text = TABLE_ENTRY.sub("", text)
+    return fix_null_references(fix_table_head(fix_messages(text)))
+
+
 def rewrite(path, fix):
     with open(path, encoding="utf-8") as f:
         text = f.read()
@@ -66,7 +91,7 @@ def rewrite(path, fix):
 
 def main():
     wrapper, proxy = sys.argv[1:3]
-    rewrite(wrapper, lambda t: fix_messages(TABLE_ENTRY.sub("", t)))
+    rewrite(wrapper, fix_wrapper)
     rewrite(proxy, fix_proxy)
 
 

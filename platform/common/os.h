@@ -115,12 +115,20 @@ long clockTicksPerSecond();
 
 /* Starts path with args (argv[1..]) as a detached process: a new session,
  * re-parented away from the caller (it never becomes the caller's zombie),
- * stdin from /dev/null, other descriptors not inherited. cpuMask: bit n =
- * CPU n; 0 leaves the affinity alone; bits beyond the machine's CPUs are
- * ignored; a mask with no usable CPU fails. Returns 0, or an errno with a
- * message in *error. Returns once the program is executing (or failed). */
+ * stdin from /dev/null, stdout and stderr into the file outputPath (created
+ * 0600 or emptied; never followed through a symbolic link; /dev/null when it
+ * is empty or cannot be opened), other descriptors not inherited: the program
+ * holds none of the caller's streams or pipes. cpuMask: bit n = CPU n; 0
+ * leaves the affinity alone; bits beyond the machine's CPUs are ignored; a
+ * mask with no usable CPU fails. Returns 0, or an errno with a message in
+ * *error. Returns once the program is executing (or failed). */
 int spawnDetached(const std::string& path, const std::vector<std::string>& args,
-                  uint64_t cpuMask, std::string* error);
+                  uint64_t cpuMask, const std::string& outputPath, std::string* error);
+
+/* The folder for this user's state files: $XDG_STATE_HOME, else
+ * $HOME/.local/state, else the home folder of the password database; created
+ * (0700) with the subfolder sub when missing. Empty when none can be had. */
+std::string userStateDir(const std::string& sub);
 
 /* ---- process-shared robust mutexes ------------------------------------- */
 

@@ -1,8 +1,10 @@
-// Process identity (/proc) and detached spawning.
+// Process identity (/proc), detached spawning, the user's state folder.
 #include <errno.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,8 +95,39 @@ struct SpawnFailure {
 
 }  // namespace
 
+std::string userStateDir(const std::string& sub) {
+    std::string base;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string homeDir = home && home[0] == '/' ? home : "";
+        if (homeDir.empty()) {
+            struct passwd entry;
+            struct passwd* found = nullptr;
+            char buf[4096];
+            if (getpwuid_r(getuid(), &entry, buf, sizeof buf, &found) == 0 && found &&
+                found->pw_dir && found->pw_dir[0] == '/')
+                homeDir = found->pw_dir;
+        }
+        if (homeDir.empty()) return {};
+        base = homeDir + "/.local/state";
+    }
+    std::string dir = base + "/" + sub;
+    // Each missing folder on the way is made for the owner only.
+    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        std::string prefix = dir.substr(0, slash);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return {};
+        if (slash == std::string::npos) break;
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    return dir;
+}
+
 int spawnDetached(const std::string& path, const std::vector<std::string>& args,
-                  uint64_t cpuMask, std::string* error) {
+                  uint64_t cpuMask, const std::string& outputPath, std::string* error) {
     // Everything the children need is prepared here: between fork and exec
     // only async-signal-safe calls are made.
     cpu_set_t cpus;
@@ -140,6 +173,20 @@ int spawnDetached(const std::string& path, const std::vector<std::string>& args,
         if (devNull >= 0) {
             dup2(devNull, 0);
             if (devNull != 0) ::close(devNull);
+        }
+        // The caller's stdout and stderr (a terminal, or a pipe that a reader
+        // waits on until every writer has closed it) are never kept.
+        int output = -1;
+        if (!outputPath.empty())
+            output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+        if (output < 0) output = ::open("/dev/null", O_WRONLY);
+        if (output >= 0) {
+            dup2(output, 1);
+            dup2(output, 2);
+            if (output > 2) ::close(output);
+        } else {
+            ::close(1);
+            ::close(2);
         }
         close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);  // no descriptor of the caller leaks in
         sigset_t none;

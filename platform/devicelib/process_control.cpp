@@ -32,8 +32,12 @@ int32_t startProcess(const char16_t* path, uint64_t processorMask, const char16_
     if (!transport::utf16ToUtf8(path, kMaxPathUnits, &program) || program.empty()) {
         return rc::kStartFailed;
     }
+    // The engine writes its messages into a file of its own, never into the
+    // streams of the program that started it.
+    std::string log = os::userStateDir("zyra");
+    if (!log.empty()) log += "/ZYRAEngine-" + ns + ".log";
     std::string why;
-    if (os::spawnDetached(program, {"--namespace", ns}, processorMask, &why) != 0) {
+    if (os::spawnDetached(program, {"--namespace", ns}, processorMask, log, &why) != 0) {
         return rc::kStartFailed;
     }
     return rc::kOk;

@@ -1,6 +1,7 @@
 // ZYRAEngine: the simulated engine process.
 //
 //   ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks]
+//   ZYRAEngine --help
 //
 // --test-hooks (or ZYRA_ENGINE_TEST_HOOKS=1 in the environment) lets tests
 // reach module 10's test command (axis offline switch, amplifier alarm).
@@ -23,20 +24,29 @@
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr,
+void usage(FILE* to) {
+    std::fprintf(to,
                  "usage: ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks]\n"
+                 "       ZYRAEngine --help\n"
                  "  --namespace NS  engine namespace, [A-Za-z0-9_.-]{1,64}\n"
                  "                  (default: $%s, else u<uid>)\n"
                  "  --cycle-us N    cycle period in microseconds, 10..1000000 (default 1000)\n"
-                 "  --test-hooks    serve module 10's test command\n",
+                 "  --test-hooks    serve module 10's test command\n"
+                 "  --help          print this text and exit\n"
+                 "Started by the device library, it writes its messages to\n"
+                 "$XDG_STATE_HOME/zyra/ZYRAEngine-NS.log (default ~/.local/state).\n",
                  zyra::transport::kNamespaceVariable);
 }
 
-bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config, bool* testHooks) {
+bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config, bool* testHooks,
+               bool* help) {
     bool haveNs = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            *help = true;
+            return true;
+        }
         if ((arg == "--namespace" || arg == "--cycle-us") && i + 1 >= argc) {
             std::fprintf(stderr, "ZYRAEngine: %s needs a value\n", arg.c_str());
             return false;
@@ -81,9 +91,14 @@ int main(int argc, char** argv) {
     zyra::engine::EngineConfig config;
     const char* hooks = std::getenv("ZYRA_ENGINE_TEST_HOOKS");
     bool testHooks = hooks && std::strcmp(hooks, "1") == 0;
-    if (!parseArgs(argc, argv, &config, &testHooks)) {
-        usage();
+    bool help = false;
+    if (!parseArgs(argc, argv, &config, &testHooks, &help)) {
+        usage(stderr);
         return 2;
+    }
+    if (help) {
+        usage(stdout);
+        return 0;
     }
 
     // The signals are taken synchronously by the main thread; every thread the

@@ -8,7 +8,9 @@ flat names (``ErrorCode_DeviceIsNull``, ``DeviceType_DeviceTypeNormal``).
 came with this package is installed, so a program can start it with
 ``ZYRAApi().CreateDevice(engine_dir(), DeviceType_DeviceTypeNormal, 10000)``.
 """
-from . import _ZYRAApiPython
+import sys as _sys
+
+import _ZYRAApiPython  # the extension module, installed at the top level
 from .ZYRAApiPython import *  # noqa: F401,F403  (the generated proxy classes)
 from ._engine import engine_dir, engine_path  # noqa: F401
 
@@ -23,6 +25,10 @@ def _export_constants():
 
 _export_constants()
 del _export_constants
+
+# One module object whichever name reaches it.
+_sys.modules.setdefault(__name__ + "._ZYRAApiPython", _ZYRAApiPython)
+del _sys
 
 
 def _keep_member_owners(cls, names):

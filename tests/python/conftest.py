@@ -76,11 +76,13 @@ def stop_engines(namespace, timeout=5.0):
 
 
 @pytest.fixture
-def namespace(monkeypatch):
+def namespace(monkeypatch, tmp_path_factory):
     """A namespace of its own, so that the test's engine sees no other; every
-    engine started in it is stopped when the test ends."""
+    engine started in it is stopped when the test ends. Engines started by the
+    device library write their messages under a state folder of the test."""
     name = f"pytest-{os.getpid()}-{uuid.uuid4().hex[:8]}"
     monkeypatch.setenv("ZYRA_ENGINE_NAMESPACE", name)
+    monkeypatch.setenv("XDG_STATE_HOME", str(tmp_path_factory.mktemp("state")))
     try:
         yield name
     finally:

@@ -91,3 +91,24 @@ def test_a_dead_engine_gives_an_error_not_a_hang(engine, device):
     status = Z.EngineStatus()
     assert device.GetEngineStatus(status) != 0
     assert not device.IsDeviceValid() or device.GetEngineStatus(status) != 0
+
+
+def test_a_program_with_captured_output_ends_although_its_engine_runs_on(namespace, tmp_path):
+    # The engine the program starts must hold none of its pipes, or run() waits
+    # for the engine instead of the program.
+    program = ("import ZYRAApiPython as Z\n"
+               "api = Z.ZYRAApi()\n"
+               "print(api.CreateDevice(Z.engine_dir(), Z.DeviceType_DeviceTypeNormal, 10000))\n")
+    env = dict(os.environ, XDG_STATE_HOME=str(tmp_path))
+    done = subprocess.run([sys.executable, "-c", program], capture_output=True, text=True,
+                          env=env, timeout=60)
+    assert (done.returncode, done.stdout) == (0, "0\n"), done.stderr
+    assert len(engine_pids(namespace)) == 1  # still running, stopped by the fixture
+    log = tmp_path / "zyra" / f"ZYRAEngine-{namespace}.log"
+    assert log.is_file() and (log.stat().st_mode & 0o777) == 0o600
+
+
+def test_engine_help_prints_its_usage():
+    done = subprocess.run([Z.engine_path(), "--help"], capture_output=True, text=True, timeout=10)
+    assert done.returncode == 0
+    assert done.stdout.startswith("usage: ZYRAEngine")

@@ -138,3 +138,43 @@ def test_format_type_array():
     values[1] = Z.FormatType_Double
     assert values[1] == 9
     assert Z.FormatTypeArray.frompointer(values.cast())[1] == 9
+
+
+@pytest.mark.parametrize("first, second", [("_ZYRAApiPython", "ZYRAApiPython"),
+                                           ("ZYRAApiPython", "_ZYRAApiPython")])
+def test_extension_is_the_top_level_module_in_either_import_order(first, second):
+    import subprocess
+    import sys
+    program = (f"import {first}, {second}\n"
+               "import _ZYRAApiPython, ZYRAApiPython\n"
+               "assert ZYRAApiPython._ZYRAApiPython is _ZYRAApiPython\n"
+               "assert ZYRAApiPython.ZYRAApiPython._ZYRAApiPython is _ZYRAApiPython\n"
+               "assert _ZYRAApiPython.__name__ == '_ZYRAApiPython'\n")
+    done = subprocess.run([sys.executable, "-c", program], capture_output=True, text=True,
+                          timeout=60)
+    assert done.returncode == 0, done.stderr
+
+
+def test_method_table_starts_with_the_instance_method_factory():
+    functions = [name for name, value in vars(ext).items()
+                 if callable(value) and not name.startswith("__")]
+    assert functions[0] == "SWIG_PyInstanceMethod_New"
+    method = ext.SWIG_PyInstanceMethod_New(len)
+    assert type(method).__name__ == "instancemethod"
+    with pytest.raises(TypeError):
+        ext.SWIG_PyInstanceMethod_New()
+
+
+@pytest.mark.parametrize("record, field, message", [
+    (Z.ModuleSuspend, "module",
+     "invalid null reference in variable 'module' of type 'int [zyraApi::constants::moduleLen]'"),
+    (Z.AxisSelection, "axis",
+     "invalid null reference in variable 'axis' of type 'int [zyraApi::constants::maxAxes]'"),
+    (Z.EngineStatus, "interrupts",
+     "invalid null reference in variable 'interrupts' of type "
+     "'zyraApiPython::InterruptData [zyraApi::constants::maxInterrupts]'"),
+])
+def test_null_array_field_names_the_native_bound(record, field, message):
+    with pytest.raises(ValueError) as info:
+        setattr(record(), field, None)
+    assert str(info.value) == message

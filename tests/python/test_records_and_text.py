@@ -138,3 +138,56 @@ def test_every_common_code_has_its_text():
         head = f"[0x{code:08x}] : {prefix}"
         assert text.startswith(head) and len(text) > len(head) + 3, text
         assert "Error string not defined" not in text
+
+
+def _dirty_engine_status(status):
+    status.state, status.error, status.numOfInterrupts = Z.EngineState_Shutdown, 9, 1
+    return lambda: (status.state, status.error, status.numOfInterrupts) == (0, 0, 0)
+
+
+def _dirty_modules_info(info):
+    info.numOfModule = 5
+    info.engine.majorVersion = 3
+    return lambda: (info.numOfModule, info.engine.majorVersion) == (0, 0)
+
+
+def _dirty_module_info(info):
+    info.id, info.moduleName = 10, "CoreMotion"
+    return lambda: (info.id, info.moduleName) == (0, "")
+
+
+def _dirty_module_suspend(suspend):
+    suspend.SetModule(10, 1)
+    return lambda: suspend.GetModule(10) == 0
+
+
+def _dirty_devices(devices):
+    devices.count = 3
+    return lambda: devices.count == 0
+
+
+def _dirty_statistics(stats):
+    stats.apiSuccessCount = 12
+    return lambda: stats.apiSuccessCount == 0
+
+
+def _dirty_axis_status(status):
+    status.engineState = Z.EngineState_Communicating
+    return lambda: status.engineState == 0
+
+
+@pytest.mark.parametrize("record, dirty, call", [
+    (Z.EngineStatus, _dirty_engine_status, lambda api, r: api.GetEngineStatus(r)),
+    (Z.ModulesInfo, _dirty_modules_info, lambda api, r: api.GetModulesInfo(r)),
+    (Z.ModuleInfo, _dirty_module_info, lambda api, r: api.GetModuleInfo(10, r)),
+    (Z.ModuleSuspend, _dirty_module_suspend, lambda api, r: api.GetModuleSuspend(r)),
+    (Z.DevicesInfo, _dirty_devices, lambda api, r: api.GetAllDevices(r)),
+    (Z.DeviceStatistics, _dirty_statistics, lambda api, r: api.GetStatistic(r)),
+    (Z.CoreMotionStatus, _dirty_axis_status, lambda api, r: Z.CoreMotion(api).GetStatus(r)),
+])
+def test_failed_call_leaves_native_defaults_in_out_record(record, dirty, call):
+    out = record()
+    is_default = dirty(out)
+    assert not is_default()
+    assert call(Z.ZYRAApi(), out) == Z.ErrorCode_DeviceIsNull
+    assert is_default()
