@@ -115,6 +115,39 @@ static void* ZYRA_Unwrap(PyObject* object, const char* swigType) {
 %enddef
 ZYRA_MODULE_KEEPS_DEVICE(CoreMotion)
 
+// A member object built from Python (Motion(coreMotion)) keeps the module
+// object it reaches through alive, as members read from a module do: it holds
+// nothing but a pointer to that module.
+%define ZYRA_MEMBER_KEEPS_MODULE(CLASS)
+%pythonappend zyraApiPython::CLASS::CLASS %{
+    self._owner = coreMotion
+%}
+%enddef
+ZYRA_MEMBER_KEEPS_MODULE(AxisControl)
+ZYRA_MEMBER_KEEPS_MODULE(Motion)
+ZYRA_MEMBER_KEEPS_MODULE(Home)
+ZYRA_MEMBER_KEEPS_MODULE(Velocity)
+ZYRA_MEMBER_KEEPS_MODULE(Torque)
+ZYRA_MEMBER_KEEPS_MODULE(Sync)
+ZYRA_MEMBER_KEEPS_MODULE(Config)
+
+// No C++ exception crosses into Python: a helper array or record too large
+// for memory raises MemoryError, anything else RuntimeError.
+%exception {
+  try {
+    $action
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+    SWIG_fail;
+  } catch (const std::exception& e) {
+    SWIG_exception_fail(SWIG_RuntimeError, e.what());
+  }
+}
+%header %{
+#include <new>
+#include <stdexcept>
+%}
+
 // The first entry of the method table (placed there by tools/swigpost.py):
 // wraps a function as an instance method.
 %wrapper %{

@@ -1,4 +1,5 @@
 import ctypes
+import gc
 import glob
 import os
 import signal
@@ -32,7 +33,10 @@ def _collect_ended_children():
 
 @pytest.fixture
 def seam():
-    """The device library in recording mode: no engine, every call logged."""
+    """The device library in recording mode: no engine, every call logged.
+    Objects left over from earlier tests are collected first, so that their
+    clean-up is not recorded as this test's calls."""
+    gc.collect()
     _LIB.qxdll_seam_Enable(1)
     try:
         yield Seam(_LIB)

@@ -178,3 +178,27 @@ def test_null_array_field_names_the_native_bound(record, field, message):
     with pytest.raises(ValueError) as info:
         setattr(record(), field, None)
     assert str(info.value) == message
+
+
+@pytest.mark.parametrize("cls", [Z.intArray, Z.uintArray, Z.doubleArray, Z.FormatTypeArray])
+@pytest.mark.parametrize("count", [2**40, 2**62])
+def test_an_array_too_large_for_memory_raises_memory_error(cls, count):
+    with pytest.raises(MemoryError):
+        cls(count)
+
+
+@pytest.mark.parametrize("member", ["AxisControl", "Motion", "Home", "Velocity", "Torque",
+                                    "Sync", "Config"])
+def test_member_built_from_python_keeps_its_module_alive(member):
+    import gc
+    import weakref
+    module = Z.CoreMotion(Z.ZYRAApi())
+    alive = weakref.ref(module)
+    built = getattr(Z, member)(module)
+    del module
+    gc.collect()
+    assert alive() is not None
+    assert built.IsDeviceValid() is False
+    if member in ("AxisControl", "Motion"):
+        assert getattr(built, "SetServoOn" if member == "AxisControl" else "Stop")(
+            *((0, 1) if member == "AxisControl" else (0,))) == Z.ErrorCode_DeviceIsNull
