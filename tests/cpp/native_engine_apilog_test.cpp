@@ -6,33 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "ApiLogBytes.h"
 #include "zyraApi/ZYRAApi.h"
 
 using namespace zyraApi;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using apilog_bytes::Bytes;
+using apilog_bytes::PutLE32;
 
-void PutLE(Bytes& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// Header: command id u16 at 0, version 3.6.0 at 3..5, module at 6, kind at 7
-// (1: response), result i32 at 8, payload length u32 at 12; then the payload.
 Bytes Record(uint16_t id, bool response, int32_t result, const Bytes& payload) {
-    Bytes record(32, 0);
-    record[0] = static_cast<uint8_t>(id & 0xFF);
-    record[1] = static_cast<uint8_t>(id >> 8);
-    record[3] = 3;
-    record[4] = 6;
-    record[5] = 0;
-    record[6] = 0;
-    record[7] = response ? 1 : 0;
-    PutLE(record, 8, static_cast<uint32_t>(result));
-    PutLE(record, 12, static_cast<uint32_t>(payload.size()));
-    record.insert(record.end(), payload.begin(), payload.end());
-    return record;
+    return apilog_bytes::Record(0, id, response, result, payload);
 }
 
 std::string Decode(const Bytes& record, int32_t* result) {
@@ -74,7 +59,7 @@ Bytes ModulesHead(int32_t count) {
     answer[12] = 2;
     answer[16] = 1;
     answer[20] = 4;
-    PutLE(answer, 112, static_cast<uint32_t>(count));
+    PutLE32(answer, 112, static_cast<uint32_t>(count));
     return answer;
 }
 
