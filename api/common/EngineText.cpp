@@ -11,34 +11,28 @@ namespace {
 
 constexpr uint32_t kLogWorkChars = 1024;
 
-void AppendModules(const text::ApiLogRecord& log, text::Appender& out) {
-    out.Text(u"v").Int(log.Get<int32_t>(0)).Text(u".").Int(log.Get<int32_t>(4)).Text(u".")
-        .Int(log.Get<int32_t>(8)).Text(u".").Int(log.Get<int32_t>(12))
-        .Text(u", qxlib: v").Int(log.Get<int32_t>(16)).Text(u".").Int(log.Get<int32_t>(20));
+const char16_t* const kModuleTypeWords[] = {u"motion", u"platform"};
+constexpr text::LogNames kModuleTypes = {kModuleTypeWords, 2, u"unknown"};
+
+// One entry of the modules answer, at its offset in the answer.
+constexpr text::LogPiece kModuleEntry[] = {
+    text::Named<int32_t>(u"", kEntryType, kModuleTypes),
+    text::Value<int32_t>(u", id: ", kEntryId),
+    text::Value<int32_t>(u", slot: ", kEntrySlot),
+    text::Value<uint8_t>(u", suspend: ", kEntrySuspend),
+    text::Value<int32_t>(u", v", kEntryMajor),
+    text::Value<int32_t>(u".", kEntryMinor),
+    text::Value<int32_t>(u".", kEntryRevision),
+    text::Value<int32_t>(u".", kEntryFix),
+    text::Text16(u", file name: ", kEntryFileName, kFileNameChars)};
+
+void AppendModuleEntries(const text::ApiLogRecord& log, text::Appender& out) {
     int32_t count = log.Get<int32_t>(kModulesCount);
     for (int32_t i = 0; i < count && i < 64; ++i) {
-        size_t at = kModulesEntries + static_cast<size_t>(kModuleEntrySize) * i;
-        int32_t type = log.Get<int32_t>(at + kEntryType);
-        out.Text(u"\nmodule[").Int(i).Text(u"]: ")
-            .Text(type == 0 ? u"motion" : type == 1 ? u"platform" : u"unknown")
-            .Text(u", id: ").Int(log.Get<int32_t>(at + kEntryId))
-            .Text(u", slot: ").Int(log.Get<int32_t>(at + kEntrySlot))
-            .Text(u", suspend: ").Int(log.Get<uint8_t>(at + kEntrySuspend))
-            .Text(u", v").Int(log.Get<int32_t>(at + kEntryMajor))
-            .Text(u".").Int(log.Get<int32_t>(at + kEntryMinor))
-            .Text(u".").Int(log.Get<int32_t>(at + kEntryRevision))
-            .Text(u".").Int(log.Get<int32_t>(at + kEntryFix))
-            .Text(u", file name: ")
-            .Text16(log.Payload() + at + kEntryFileName, kFileNameChars);
+        out.Text(u"\nmodule[").Int(i).Text(u"]: ");
+        text::AppendPieces(kModuleEntry, log, out,
+                           kModulesEntries + static_cast<size_t>(kModuleEntrySize) * i);
     }
-}
-
-void AppendStatus(const text::ApiLogRecord& log, text::Appender& out) {
-    static const char16_t* const kStates[] = {u"idle", u"running", u"communicating",
-                                              u"shutdown"};
-    int32_t state = log.Get<int32_t>(kStatusState);
-    out.Text(u"state: ").Text(state >= 0 && state <= 3 ? kStates[state] : u"unknown")
-        .Text(u", error: ").Int(log.Get<int32_t>(kStatusError));
 }
 
 void AppendFlags(const text::ApiLogRecord& log, text::Appender& out) {
@@ -46,84 +40,55 @@ void AppendFlags(const text::ApiLogRecord& log, text::Appender& out) {
         out.Text(i == 0 ? u"module[" : u", module[").Int(i).Text(u"]: ").Int(log.Get<uint8_t>(i));
 }
 
-// Payload bytes a text needs, by command id (request, and response with a
-// result of 0); the module answer needs its entries too.
-constexpr uint32_t kRequestNeeds[] = {0, 0, 0, 0, kSuspendFlags, 0, 0, 0, 8, 4, 8, 4};
-constexpr uint32_t kResponseNeeds[] = {0, 0, kModulesEntries, 8, 0, kSuspendFlags, 0, 0, 0, 0, 4, 0};
-
+// The modules answer holds as many entries as it announces, up to 64.
 uint32_t ModulesNeed(const text::ApiLogRecord& log) {
     int32_t count = log.Get<int32_t>(kModulesCount);
     uint32_t entries = count <= 0 ? 0 : count > 64 ? 64 : static_cast<uint32_t>(count);
     return kModulesEntries + kModuleEntrySize * entries;
 }
 
-int32_t DecodeEngine(const text::ApiLogRecord& log, text::Appender& out, bool* hasPayloadPart) {
-    static const char16_t* const kNames[] = {
-        u"StartCommunication", u"StopCommunication",  u"GetModulesInfo",
-        u"GetEngineStatus",    u"SetModuleSuspend",   u"GetModuleSuspend",
-        u"AbortModuleSuspend", u"PrintToServerConsole", u"SetDeviceWaitEvent",
-        u"ResetDeviceWaitEvent", u"WaitForDeviceWaitEvent", u"SleepAtEngine"};
-    uint16_t id = log.CommandId();
-    if (id > kSleepAtEngine) return text::kUnknownCommand;
-    bool ok = log.Result() == 0;
-    uint32_t needs = log.IsResponse() ? (ok ? kResponseNeeds[id] : 0) : kRequestNeeds[id];
-    if (log.IsResponse() && ok && id == kGetModulesInfo && log.Has(0, kModulesEntries))
-        needs = ModulesNeed(log);
-    if (!log.Has(0, needs)) return ErrorCode::ArgumentOutOfRange;
-    out.Text(kNames[id]);
-    if (log.IsResponse()) {
-        out.Text(u": ");
-        switch (id) {
-            case kGetModulesInfo:
-                *hasPayloadPart = true;
-                if (ok) AppendModules(log, out);
-                break;
-            case kGetEngineStatus:
-                *hasPayloadPart = true;
-                if (ok) AppendStatus(log, out);
-                break;
-            case kGetModuleSuspend:
-                *hasPayloadPart = true;
-                if (ok) AppendFlags(log, out);
-                break;
-            case kWaitForDeviceWaitEvent:
-                *hasPayloadPart = true;
-                if (ok) out.Text(u"Code: ").Int(log.Get<int32_t>(0));
-                break;
-            default:
-                break;
-        }
-        return 0;
-    }
-    switch (id) {
-        case kSetModuleSuspend:
-            out.Text(u": ");
-            AppendFlags(log, out);
-            break;
-        case kPrintToServerConsole:
-            out.Text(u": ").Text16(log.Payload(), log.PayloadLength() / 2);
-            break;
-        case kSetDeviceWaitEvent:
-            out.Text(u": device id: ").Int(log.Get<int32_t>(0))
-                .Text(u", error code: ").Int(log.Get<int32_t>(4));
-            break;
-        case kResetDeviceWaitEvent:
-            out.Text(u": device id: ").Int(log.Get<int32_t>(0));
-            break;
-        case kWaitForDeviceWaitEvent:
-            out.Text(u": device id: ").Int(log.Get<int32_t>(0))
-                .Text(u", wait time: ").Int(log.Get<int32_t>(4));
-            break;
-        case kSleepAtEngine:
-            out.Text(u": microsecond: ").Int(log.Get<int32_t>(0));
-            break;
-        default:
-            break;
-    }
-    return 0;
-}
+const char16_t* const kStateWords[] = {u"idle", u"running", u"communicating", u"shutdown"};
+constexpr text::LogNames kStates = {kStateWords, 4, u"unknown"};
 
-const text::ApiLogModule kEngineLog = {0, u"ZYRAApi", DecodeEngine};
+constexpr text::LogPiece kModulesAnswer[] = {
+    text::Value<int32_t>(u"v", 0),
+    text::Value<int32_t>(u".", 4),
+    text::Value<int32_t>(u".", 8),
+    text::Value<int32_t>(u".", 12),
+    text::Value<int32_t>(u", qxlib: v", 16),
+    text::Value<int32_t>(u".", 20),
+    text::Hook(u"", AppendModuleEntries, kModulesEntries, ModulesNeed)};
+constexpr text::LogPiece kStatusAnswer[] = {
+    text::Named<int32_t>(u"state: ", kStatusState, kStates),
+    text::Value<int32_t>(u", error: ", kStatusError)};
+constexpr text::LogPiece kSetFlags[] = {text::Hook(u": ", AppendFlags, kSuspendFlags)};
+constexpr text::LogPiece kFlagsAnswer[] = {text::Hook(u"", AppendFlags, kSuspendFlags)};
+constexpr text::LogPiece kPrint[] = {text::Text16Rest(u": ", 0)};
+constexpr text::LogPiece kSetWait[] = {text::Value<int32_t>(u": device id: ", 0),
+                                       text::Value<int32_t>(u", error code: ", 4)};
+constexpr text::LogPiece kResetWait[] = {text::Value<int32_t>(u": device id: ", 0)};
+constexpr text::LogPiece kWaitFor[] = {text::Value<int32_t>(u": device id: ", 0),
+                                       text::Value<int32_t>(u", wait time: ", 4)};
+constexpr text::LogPiece kWaitAnswer[] = {text::Value<int32_t>(u"Code: ", 0)};
+constexpr text::LogPiece kSleep[] = {text::Value<int32_t>(u": microsecond: ", 0)};
+
+// {id, name, request pieces, response pieces}
+constexpr text::LogRow kRows[] = {
+    {kStartCommunication, u"StartCommunication", {}, {}},
+    {kStopCommunication, u"StopCommunication", {}, {}},
+    {kGetModulesInfo, u"GetModulesInfo", {}, kModulesAnswer},
+    {kGetEngineStatus, u"GetEngineStatus", {}, kStatusAnswer},
+    {kSetModuleSuspend, u"SetModuleSuspend", kSetFlags, {}},
+    {kGetModuleSuspend, u"GetModuleSuspend", {}, kFlagsAnswer},
+    {kAbortModuleSuspend, u"AbortModuleSuspend", {}, {}},
+    {kPrintToServerConsole, u"PrintToServerConsole", kPrint, {}},
+    {kSetDeviceWaitEvent, u"SetDeviceWaitEvent", kSetWait, {}},
+    {kResetDeviceWaitEvent, u"ResetDeviceWaitEvent", kResetWait, {}},
+    {kWaitForDeviceWaitEvent, u"WaitForDeviceWaitEvent", kWaitFor, kWaitAnswer},
+    {kSleepAtEngine, u"SleepAtEngine", kSleep, {}},
+};
+
+const text::ApiLogModule kEngineLog = {0, u"ZYRAApi", kRows};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "Text.h"
@@ -164,6 +165,7 @@ template <typename T>
 T ApiLogRecord::Get(size_t offset) const {
     return Has(offset, sizeof(T)) ? wire::LoadLE<T>(Payload() + offset) : T{};
 }
+template int8_t ApiLogRecord::Get<int8_t>(size_t) const;
 template uint8_t ApiLogRecord::Get<uint8_t>(size_t) const;
 template uint16_t ApiLogRecord::Get<uint16_t>(size_t) const;
 template int16_t ApiLogRecord::Get<int16_t>(size_t) const;
@@ -173,6 +175,91 @@ template uint64_t ApiLogRecord::Get<uint64_t>(size_t) const;
 template int64_t ApiLogRecord::Get<int64_t>(size_t) const;
 template double ApiLogRecord::Get<double>(size_t) const;
 template float ApiLogRecord::Get<float>(size_t) const;
+
+namespace {
+
+const LogRow* FindRow(const LogRows& rows, uint16_t id) {
+    for (const LogRow& row : rows)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+// Payload bytes a piece reads at fixed offsets.
+uint64_t FixedBytes(const LogPiece& piece) {
+    switch (piece.value) {
+        case LogValue::kNone: return 0;
+        case LogValue::kI8:
+        case LogValue::kU8: return piece.offset + uint64_t{1};
+        case LogValue::kI16:
+        case LogValue::kU16: return piece.offset + uint64_t{2};
+        case LogValue::kI32:
+        case LogValue::kU32: return piece.offset + uint64_t{4};
+        case LogValue::kI64:
+        case LogValue::kU64:
+        case LogValue::kF64: return piece.offset + uint64_t{8};
+        case LogValue::kText16: return piece.offset + uint64_t{2} * piece.count;
+        case LogValue::kText16Rest: return piece.offset;
+        case LogValue::kHook: return piece.count;
+    }
+    return 0;
+}
+
+// True when the payload holds every byte the pieces read.
+bool PayloadHolds(const LogPieces& pieces, const ApiLogRecord& log) {
+    uint64_t fixed = 0;
+    for (const LogPiece& piece : pieces) {
+        uint64_t bytes = FixedBytes(piece);
+        if (bytes > fixed) fixed = bytes;
+    }
+    if (!log.Has(0, fixed)) return false;
+    // A list announced inside the fixed bytes: its own length counts too.
+    for (const LogPiece& piece : pieces)
+        if (piece.need && !log.Has(0, piece.need(log))) return false;
+    return true;
+}
+
+template <typename T>
+void AppendInteger(const LogPiece& piece, const ApiLogRecord& log, Appender& out, size_t at) {
+    T value = log.Get<T>(at);
+    if (!piece.names) {
+        if constexpr (std::is_signed_v<T>) out.Int(value);
+        else out.UInt(value);
+        return;
+    }
+    // A negative value turns into one above any count.
+    bool known = static_cast<uint64_t>(value) < piece.names->count;
+    out.Text(known ? piece.names->words[static_cast<size_t>(value)] : piece.names->other);
+}
+
+}  // namespace
+
+void AppendPieces(const LogPieces& pieces, const ApiLogRecord& log, Appender& out, size_t base) {
+    for (const LogPiece& piece : pieces) {
+        size_t at = base + piece.offset;
+        // UTF-16 units from `at` that lie inside the payload.
+        size_t unitsLeft = log.Has(at, 0) ? (log.PayloadLength() - at) / 2 : 0;
+        size_t units = piece.value == LogValue::kText16 && piece.count < unitsLeft ? piece.count
+                                                                                   : unitsLeft;
+        out.Text(piece.label);
+        switch (piece.value) {
+            case LogValue::kNone: break;
+            case LogValue::kI8: AppendInteger<int8_t>(piece, log, out, at); break;
+            case LogValue::kU8: AppendInteger<uint8_t>(piece, log, out, at); break;
+            case LogValue::kI16: AppendInteger<int16_t>(piece, log, out, at); break;
+            case LogValue::kU16: AppendInteger<uint16_t>(piece, log, out, at); break;
+            case LogValue::kI32: AppendInteger<int32_t>(piece, log, out, at); break;
+            case LogValue::kU32: AppendInteger<uint32_t>(piece, log, out, at); break;
+            case LogValue::kI64: AppendInteger<int64_t>(piece, log, out, at); break;
+            case LogValue::kU64: AppendInteger<uint64_t>(piece, log, out, at); break;
+            case LogValue::kF64: out.Fixed(log.Get<double>(at), 6); break;
+            case LogValue::kText16:
+            case LogValue::kText16Rest:
+                if (units > 0) out.Text16(log.Payload() + at, units);
+                break;
+            case LogValue::kHook: piece.hook(log, out); break;
+        }
+    }
+}
 
 int32_t ApiLogToString(const ApiLogModule& module, const uint8_t* record, uint32_t length,
                        char16_t* buffer, uint32_t size) {
@@ -186,12 +273,20 @@ int32_t ApiLogToString(const ApiLogModule& module, const uint8_t* record, uint32
     ApiLogRecord log(record, payload);
     Appender out(buffer, size);
     bool hasPayloadPart = false;
-    int32_t decoded = module.decode(log, out, &hasPayloadPart);
-    if (decoded != 0 && decoded != kUnknownCommand) return decoded;
-    if (decoded == kUnknownCommand) {
+    if (const LogRow* row = FindRow(module.rows, log.CommandId())) {
+        const LogPieces& pieces = log.IsResponse() ? row->response : row->request;
+        // A failed response carries no payload: its text has none to read.
+        bool withPayload = !log.IsResponse() || log.Result() == 0;
+        if (withPayload && !PayloadHolds(pieces, log)) return ErrorCode::ArgumentOutOfRange;
+        out.Text(row->name);
+        if (log.IsResponse()) {
+            out.Text(u": ");
+            hasPayloadPart = pieces.count > 0;
+        }
+        if (withPayload) AppendPieces(pieces, log, out, 0);
+    } else {
         out.Text(module.name).Text(u" unknown API(").Int(log.CommandId()).Text(u")");
         if (log.IsResponse()) out.Text(u": ");
-        hasPayloadPart = false;
     }
     if (out.Overflowed()) return ErrorCode::BufferTooSmall;
     if (log.IsResponse() && (log.Result() != 0 || !hasPayloadPart)) {

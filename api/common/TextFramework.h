@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ApiLogRows.h"
+
 namespace zyraApi::text {
 
 class Appender {
@@ -80,20 +82,18 @@ private:
     uint32_t payloadLength_;
 };
 
-// What a decoder answers for a command id it does not know.
-constexpr int32_t kUnknownCommand = -1;
-
-// A module's API-log decoder.
+// A module's API-log decoder: its rows, and its name for command ids that
+// have none ("<name> unknown API(%d)").
 struct ApiLogModule {
     uint8_t moduleId;
-    const char16_t* name;  // in "<name> unknown API(%d)"
-    // Appends the text of a known command and answers 0; kUnknownCommand for
-    // a command id it does not know; 1555 when the payload is shorter than
-    // its text needs (nothing is read past it). *hasPayloadPart: the response
-    // text of the command has a payload part (then the result text follows
-    // only when the logged result is not 0).
-    int32_t (*decode)(const ApiLogRecord& record, Appender& out, bool* hasPayloadPart);
+    const char16_t* name;
+    LogRows rows;
 };
+
+// Appends the pieces' text, their offsets counted from `base`: a hook writes
+// the entries of a list with it. A value outside the payload reads as zero, a
+// text as the units inside it. Hooks among the pieces read the record itself.
+void AppendPieces(const LogPieces& pieces, const ApiLogRecord& log, Appender& out, size_t base);
 
 // Wide form: size in characters.
 int32_t ApiLogToString(const ApiLogModule& module, const uint8_t* record, uint32_t length,
