@@ -1,6 +1,8 @@
 #include "engine_link.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -113,11 +115,23 @@ int32_t EngineLink::control(const transport::ControlRequest& request,
 
 bool isEngineName(const char16_t* name) { return transport::utf16Equals(name, transport::kEngineName); }
 
+std::optional<std::string> clientNamespace() {
+    std::optional<std::string> ns = transport::currentNamespace();
+    static std::atomic<bool> reported{false};
+    if (!ns && !reported.exchange(true)) {
+        std::fprintf(stderr,
+                     "libQXDll: %s is not a valid engine namespace (1 to 64 letters, digits, "
+                     "'_', '.' or '-'); no engine can be reached\n",
+                     transport::kNamespaceVariable);
+    }
+    return ns;
+}
+
 std::shared_ptr<EngineLink> currentEngine(std::string* nsOut) {
     static std::mutex mu;
     static std::map<std::string, std::shared_ptr<EngineLink>> cache;
 
-    std::optional<std::string> ns = transport::currentNamespace();
+    std::optional<std::string> ns = clientNamespace();
     if (nsOut) *nsOut = ns ? *ns : std::string();
     if (!ns) return nullptr;
     std::lock_guard<std::mutex> lock(mu);

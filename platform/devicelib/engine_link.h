@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "os.h"
@@ -68,6 +69,12 @@ bool isEngineName(const char16_t* name);
  * not be ready yet); else null. *ns (may be null) gets the namespace, or ""
  * when ZYRA_ENGINE_NAMESPACE is invalid. */
 std::shared_ptr<EngineLink> currentEngine(std::string* ns = nullptr);
+
+/* The namespace this process asks for (ZYRA_ENGINE_NAMESPACE, else u<uid>).
+ * When the variable breaks the naming rule, the first call says so on
+ * stderr, naming the variable and the rule (every later call is silent), and
+ * there is no namespace: no engine can be reached or started. */
+std::optional<std::string> clientNamespace();
 
 }  // namespace zyra::devicelib
 

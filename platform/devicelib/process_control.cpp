@@ -51,7 +51,7 @@ int32_t isQxLibRunning(const char16_t* name) {
 
 int32_t isProcessRunning(const char16_t* name) {
     if (!isEngineName(name)) return 0;
-    std::optional<std::string> ns = transport::currentNamespace();
+    std::optional<std::string> ns = clientNamespace();
     if (!ns) return 0;
     // Not the cached link: a shutting-down engine still counts while it exists.
     std::shared_ptr<EngineLink> engine = EngineLink::open(*ns);

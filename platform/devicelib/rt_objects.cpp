@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine_link.h"
 #include "handle_table.h"
 #include "os.h"
 #include "result_codes.h"
@@ -32,7 +33,7 @@ HandleTable<RtObject>& rtTable() {
 std::string objectName(const char16_t* name) {
     std::string utf8;
     if (!name || !transport::utf16ToUtf8(name, transport::kMaxRegionNameLength, &utf8)) return "";
-    std::optional<std::string> ns = transport::currentNamespace();
+    std::optional<std::string> ns = clientNamespace();
     if (!ns) return "";
     return transport::regionObjectName(utf8, *ns);
 }

@@ -112,3 +112,18 @@ def test_engine_help_prints_its_usage():
     done = subprocess.run([Z.engine_path(), "--help"], capture_output=True, text=True, timeout=10)
     assert done.returncode == 0
     assert done.stdout.startswith("usage: ZYRAEngine")
+
+
+def test_an_invalid_namespace_is_reported_once_with_the_rule(tmp_path):
+    program = ("import ZYRAApiPython as Z\n"
+               "api = Z.ZYRAApi()\n"
+               "print(api.CreateDevice(Z.engine_dir(), Z.DeviceType_DeviceTypeNormal, 0),\n"
+               "      api.CreateDevice('', Z.DeviceType_DeviceTypeNormal, 0))\n")
+    env = dict(os.environ, ZYRA_ENGINE_NAMESPACE="no spaces/allowed", XDG_STATE_HOME=str(tmp_path))
+    done = subprocess.run([sys.executable, "-c", program], capture_output=True, text=True,
+                          env=env, timeout=60)
+    assert done.returncode == 0, done.stderr
+    first, second = map(int, done.stdout.split())
+    assert first != 0 and second != 0
+    lines = [l for l in done.stderr.splitlines() if "ZYRA_ENGINE_NAMESPACE" in l]
+    assert len(lines) == 1 and "letters, digits" in lines[0]
