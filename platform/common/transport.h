@@ -254,8 +254,14 @@ static_assert(sizeof(ImageHeader) <= kImageDataOffset, "image header too large")
 
 /* ---- named mutexes ------------------------------------------------------ */
 
+/* initState: 0 fresh, kMutexReady ready, any other value the pid of the
+ * process that initialises it. An opener that finds the claimant dead claims
+ * it in its place, so a client killed half-way through leaves no name that
+ * every later opener waits on in vain. */
+constexpr uint32_t kMutexReady = 0xFFFFFFFFu;
+
 struct NamedMutexBlock {
-    std::atomic<uint32_t> initState;  // 0 fresh, 1 being initialised, 2 ready
+    std::atomic<uint32_t> initState;  // 0, kMutexReady, or the claimant's pid
     uint32_t magic;
     alignas(16) pthread_mutex_t mutex;  // robust, process-shared, recursive
 };

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -46,6 +47,14 @@ uint64_t insert(RtObject::Kind kind, os::SharedMemory memory, pthread_mutex_t* m
     return rtTable().insert(std::move(object));
 }
 
+/* The process that claimed a mutex's initialisation still exists (a zombie
+ * does not count). */
+bool claimantAlive(uint32_t pid) {
+    os::ProcStat st;
+    if (!os::readProcStat(static_cast<int32_t>(pid), &st)) return false;
+    return st.state != 'Z' && st.state != 'X' && st.state != 'x';
+}
+
 std::shared_ptr<RtObject> findMutex(uint64_t handle) {
     std::shared_ptr<RtObject> object = rtTable().find(handle);
     return object && object->kind == RtObject::Kind::Mutex ? object : nullptr;
@@ -88,22 +97,26 @@ uint64_t rtOpenMutex(const char16_t* name) {
         nullptr);
     if (!memory.valid()) return 0;
     auto* block = static_cast<transport::NamedMutexBlock*>(memory.data());
-    uint32_t state = 0;
-    if (block->initState.compare_exchange_strong(state, 1)) {
-        // First opener: make the mutex, then tell the others it is there.
-        block->magic = transport::kMutexMagic;
-        if (!os::initSharedMutex(&block->mutex, true)) {
-            block->initState.store(0);
-            return 0;
+    const uint32_t self = static_cast<uint32_t>(getpid());
+    uint64_t until = os::monotonicNs() + kMutexInitWaitNs;
+    for (;;) {
+        uint32_t state = block->initState.load();
+        if (state == transport::kMutexReady) break;
+        // Fresh, or claimed by a process that died before it finished: ours.
+        if ((state == 0 || !claimantAlive(state)) &&
+            block->initState.compare_exchange_strong(state, self)) {
+            block->magic = transport::kMutexMagic;
+            if (!os::initSharedMutex(&block->mutex, true)) {
+                block->initState.store(0);
+                os::futexWake(&block->initState);
+                return 0;
+            }
+            block->initState.store(transport::kMutexReady);
+            os::futexWake(&block->initState);
+            break;
         }
-        block->initState.store(2);
-        os::futexWake(&block->initState);
-    } else {
-        uint64_t until = os::monotonicNs() + kMutexInitWaitNs;
-        while ((state = block->initState.load()) != 2) {
-            if (os::monotonicNs() >= until) return 0;
-            os::futexWait(&block->initState, state, 10000000);
-        }
+        if (os::monotonicNs() >= until) return 0;
+        os::futexWait(&block->initState, state, 10000000);
     }
     if (block->magic != transport::kMutexMagic) return 0;  // some other object of that name
     return insert(RtObject::Kind::Mutex, std::move(memory), &block->mutex);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qxdll.h"
+#include "transport.h"
 #include "test_support.h"
 
 namespace zyra::test {
@@ -169,6 +170,28 @@ TEST_F(RtObjects, AHolderThatDiesDoesNotWedgeTheOthers) {
     close(ready[0]);
     close(ready[1]);
     EXPECT_EQ(qxdll_RtCloseHandle(m), 0);
+}
+
+TEST_F(RtObjects, AnOpenerKilledWhileInitialisingTheMutexLeavesNoDeadName) {
+    // The block as a client leaves it when it is killed right after claiming
+    // the initialisation: initState holds its pid, nothing else is written.
+    pid_t gone = spawn([] { return 0; });
+    ASSERT_EQ(reap(gone), 0);
+    void* address = nullptr;
+    uint64_t region = qxdll_RtCreateSharedMemory(2, sizeof(transport::NamedMutexBlock),
+                                                 u"ZYRA_T_HalfMade", &address);
+    ASSERT_NE(region, 0u);
+    static_cast<transport::NamedMutexBlock*>(address)->initState.store(
+        static_cast<uint32_t>(gone));
+    uint64_t m = qxdll_RtOpenMutex(u"ZYRA_T_HalfMade");
+    ASSERT_NE(m, 0u);
+    EXPECT_EQ(qxdll_RtWaitForSingleObject(m, 0), 0);
+    EXPECT_EQ(qxdll_RtReleaseMutex(m), 0);
+    uint64_t again = qxdll_RtOpenMutex(u"ZYRA_T_HalfMade");  // ready for everyone now
+    EXPECT_NE(again, 0u);
+    EXPECT_EQ(qxdll_RtCloseHandle(again), 0);
+    EXPECT_EQ(qxdll_RtCloseHandle(m), 0);
+    EXPECT_EQ(qxdll_RtCloseHandle(region), 0);
 }
 
 TEST_F(RtObjects, MutexOpenedByManyProcessesAtOnceIsInitialisedOnce) {
