@@ -19,17 +19,7 @@ if command -v "$PY" >/dev/null 2>&1; then
 else
   need_apt+=(python3 python3-venv python3-dev)
 fi
-if [ ${#need_apt[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "setup: installing system packages: ${need_apt[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${need_apt[@]}" >/dev/null
-  else
-    echo "setup: please install the system packages: ${need_apt[*]}" >&2
-    exit 1
-  fi
-fi
+zyra_apt_install ${need_apt[@]+"${need_apt[@]}"}
 
 if [ ! -x .venv/bin/python ]; then
   "$PY" -m venv .venv

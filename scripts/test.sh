@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs every test: the C++ suites
 # (GoogleTest through CTest), the same suites built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the Python suite (pytest) against the
+# UndefinedBehaviorSanitizer, short libFuzzer runs of every decoder of
+# outside bytes (tools/fuzz.sh), and the Python suite (pytest) against the
 # installed package. Every build uses the tools pinned in .venv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +32,9 @@ echo "== C++ tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 build_cpp build/asan -DCMAKE_BUILD_TYPE=Debug -DZYRA_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   "$ZYRA_CTEST" --test-dir build/asan --output-on-failure -j "$jobs" --no-tests=error
+
+echo "== Fuzzing every decoder of outside bytes (a minute in all)"
+bash tools/fuzz.sh --seconds 60
 
 echo "== Python tests"
 export PATH="$PWD/.venv/bin:$PATH"

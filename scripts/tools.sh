@@ -4,6 +4,7 @@
 #   zyra_tools            sets ZYRA_PY, ZYRA_SWIG, ZYRA_CMAKE, ZYRA_NINJA, ZYRA_CTEST
 #                         or stops with the name of the tool that is missing
 #   zyra_check_cache DIR  stops unless the CMake cache in DIR names the .venv tools
+#   zyra_apt_install PKG...  installs Debian packages (as root), or says which
 
 zyra_tools() {
   local venv="$PWD/.venv"
@@ -41,4 +42,16 @@ zyra_check_cache() {
          exit 1 ;;
     esac
   done
+}
+
+zyra_apt_install() {
+  [ $# -gt 0 ] || return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "setup: installing system packages: $*"
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null
+  else
+    echo "setup: please install the system packages: $*" >&2
+    exit 1
+  fi
 }
