@@ -74,6 +74,9 @@ public:
                              int* error);
     static bool unlink(const std::string& name);
     static bool exists(const std::string& name);
+    /* Unlinks every object of this user whose name ends with suffix; returns
+     * how many. */
+    static size_t unlinkAllEndingWith(const std::string& suffix);
 
     bool valid() const { return data_ != nullptr; }
     void* data() const { return data_; }

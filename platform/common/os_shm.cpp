@@ -1,11 +1,14 @@
 // POSIX shared memory objects.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "os.h"
 
@@ -121,6 +124,28 @@ SharedMemory SharedMemory::open(const std::string& name, Mode mode, size_t size,
 }
 
 bool SharedMemory::unlink(const std::string& name) { return shm_unlink(name.c_str()) == 0; }
+
+size_t SharedMemory::unlinkAllEndingWith(const std::string& suffix) {
+    // POSIX shared memory objects are the files of /dev/shm here.
+    DIR* dir = opendir("/dev/shm");
+    if (!dir) return 0;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() <= suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+            continue;
+        names.push_back("/" + name);
+    }
+    closedir(dir);
+    size_t removed = 0;
+    for (const std::string& name : names) removed += shm_unlink(name.c_str()) == 0 ? 1 : 0;
+    return removed;
+}
 
 bool SharedMemory::exists(const std::string& name) {
     int fd = shm_open(name.c_str(), O_RDONLY, 0);

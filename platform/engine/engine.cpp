@@ -220,6 +220,9 @@ void Engine::stop() {
         for (Region& region : regions_) os::SharedMemory::unlink(region.objectName);
         regions_.clear();
     }
+    // The engine owns every named object of its namespace, whoever created it
+    // (regions and mutexes that clients made go with it too).
+    os::SharedMemory::unlinkAllEndingWith("@" + config_.ns);
     os::SharedMemory::unlink(transport::controlBlockName(config_.ns));
     cb_ = nullptr;
     controlMemory_.reset();

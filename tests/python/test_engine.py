@@ -127,3 +127,30 @@ def test_an_invalid_namespace_is_reported_once_with_the_rule(tmp_path):
     assert first != 0 and second != 0
     lines = [l for l in done.stderr.splitlines() if "ZYRA_ENGINE_NAMESPACE" in l]
     assert len(lines) == 1 and "letters, digits" in lines[0]
+
+
+def test_the_engine_removes_the_named_objects_clients_made_when_it_stops(device, namespace):
+    import ctypes
+    import glob
+    from seam import library
+    lib = library()
+    lib.qxdll_RtCreateSharedMemory.restype = ctypes.c_uint64
+    lib.qxdll_RtCreateSharedMemory.argtypes = [ctypes.c_uint32, ctypes.c_uint32,
+                                               ctypes.c_char_p, ctypes.POINTER(ctypes.c_void_p)]
+    lib.qxdll_RtOpenMutex.restype = ctypes.c_uint64
+    lib.qxdll_RtOpenMutex.argtypes = [ctypes.c_char_p]
+    lib.qxdll_RtCloseHandle.argtypes = [ctypes.c_uint64]
+
+    def utf16(text):
+        return (text + "\0").encode("utf-16-le")
+
+    address = ctypes.c_void_p()
+    region = lib.qxdll_RtCreateSharedMemory(2, 4096, utf16("ZYRA_T_ClientRegion"),
+                                            ctypes.byref(address))
+    mutex = lib.qxdll_RtOpenMutex(utf16("ZYRA_T_ClientMutex"))
+    assert region and mutex
+    made = {os.path.basename(p) for p in glob.glob(f"/dev/shm/*@{namespace}")}
+    assert {f"ZYRA_T_ClientRegion@{namespace}", f"ZYRA_T_ClientMutex@{namespace}"} <= made
+    assert lib.qxdll_RtCloseHandle(region) == 0 and lib.qxdll_RtCloseHandle(mutex) == 0
+    assert device.StopEngine(5000) == 0
+    assert glob.glob(f"/dev/shm/*@{namespace}*") == []
