@@ -107,13 +107,12 @@ static void* ZYRA_Unwrap(PyObject* object, const char* swigType) {
 
 // A module object built on a ZYRAApi keeps that object alive from Python for
 // as long as it lives, so dropping the last name of the device cannot leave
-// the module with a dangling device.
+// the module with a dangling device. Every module class has it (modules.i).
 %define ZYRA_MODULE_KEEPS_DEVICE(CLASS)
 %pythonappend zyraApiPython::CLASS::CLASS %{
     self._device = args[0] if args else None
 %}
 %enddef
-ZYRA_MODULE_KEEPS_DEVICE(CoreMotion)
 
 // The first entry of the method table (placed there by tools/swigpost.py):
 // wraps a function as an instance method.

@@ -29,6 +29,8 @@ import argparse
 import re
 import sys
 
+from genfiles import write
+
 FIELD = re.compile(
     r"^\s+(?P<type>[\w:]+(?:\s+[\w:]+)*?)\s+(?P<name>\w+)"
     r"(?:\[(?P<dim>[^\]]+)\])?(?:\s*=\s*(?P<native>[\w.]+))?(?P<bool>\s+bool)?"
@@ -219,17 +221,6 @@ def define(rec):
         out.append("}")
         out.append("")
     return "\n".join(out)
-
-
-def write(path, text):
-    try:
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
 
 
 def main():
