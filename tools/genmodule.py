@@ -241,19 +241,18 @@ def adapter(m, gen):
     out = [m.banner(),
            f"// The member objects of {m.name} as Python sees them. SWIG reads this",
            "// header before the module class, so that it knows the macros.",
-           f"#ifndef {guard}", f"#define {guard}", "", "#ifndef SWIG", "#include <memory>", "#endif",
-           "", "namespace zyraApiPython {", ""]
+           f"#ifndef {guard}", f"#define {guard}", "", "namespace zyraApiPython {", ""]
     out += [f"class {mem.cls};" for mem in m.members]
     out += ["", "}  // namespace zyraApiPython", "",
             "// Public: owned by the module object (set from Python: the object given is",
             "// taken over).",
             macro(f"ZYRA_{m.upper}_MEMBERS", [f"{mem.cls}* {mem.name};" for mem in m.members]), "",
-            "// Private: the members this object created, deleted with it whatever the",
-            "// public pointers hold then.",
+            "// Private: creates the members and keeps them; DeleteMembers (called by the",
+            "// destructor) deletes the members this object created, whatever the public",
+            "// pointers hold then.",
             macro(f"ZYRA_{m.upper}_MEMBER_PLUMBING",
-                  ["void CreateMembers();", "struct Originals {"] +
-                  [f"    std::unique_ptr<{mem.cls}> {mem.name};" for mem in m.members] +
-                  ["} originals_;"]),
+                  ["void CreateMembers();", "void DeleteMembers();", "struct Originals;",
+                   "Originals* originals_ = nullptr;"]),
             "", "#endif", ""]
     write(os.path.join(gen, "include", "zyraApiPython", f"{m.name}Module.h"), "\n".join(out))
 
@@ -278,9 +277,13 @@ def adapter(m, gen):
     out += [f'#include "zyraApiPython/{mem.cls}.h"' for mem in m.members if not mem.stub]
     if m.stubs:
         out.append(f'#include "zyraApiPython/{m.name}Members.h"')
-    out += ["", "namespace zyraApiPython {", "", f"void {m.name}::CreateMembers() {{"]
-    out += [f"    originals_.{mem.name}.reset({mem.name} = new {mem.cls}(this));" for mem in m.members]
-    out += ["}", ""]
+    out += ["", "#include <memory>", "", "namespace zyraApiPython {", "",
+            f"struct {m.name}::Originals {{"]
+    out += [f"    std::unique_ptr<{mem.cls}> {mem.name};" for mem in m.members]
+    out += ["};", "", f"void {m.name}::CreateMembers() {{", "    originals_ = new Originals();"]
+    out += [f"    originals_->{mem.name}.reset({mem.name} = new {mem.cls}(this));" for mem in m.members]
+    out += ["}", "", f"void {m.name}::DeleteMembers() {{", "    delete originals_;",
+            "    originals_ = nullptr;", "}", ""]
     for mem in m.stubs:
         out += [f"{mem.cls}::{mem.cls}({m.name}* {m.owner_arg}) : owner_({m.owner_arg}) {{}}",
                 f"bool {mem.cls}::IsDeviceValid() {{ return owner_ && owner_->IsDeviceValid(); }}"]

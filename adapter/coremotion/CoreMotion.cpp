@@ -5,9 +5,6 @@
 #include "ErrorText.h"
 #include "StatusDecoder.h"
 #include "zyraApi/CoreMotion.h"
-#include "zyraApiPython/AxisControl.h"
-#include "zyraApiPython/CoreMotionMembers.h"
-#include "zyraApiPython/Motion.h"
 
 namespace zyraApiPython {
 
@@ -30,7 +27,7 @@ CoreMotion::CoreMotion(ZYRAApi* api)
 // for anyone who still holds it. An object taken over from Python is left to
 // the process (members hold nothing but their back pointer).
 CoreMotion::~CoreMotion() {
-    originals_ = Originals();
+    DeleteMembers();
     delete native_;
 }
 
