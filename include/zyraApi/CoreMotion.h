@@ -56,7 +56,7 @@ public:
     int32_t TriggerFlightRecorder();
     int32_t ResetFlightRecorder();
 
-    // axisControl, motion, home, velocity, torque, sync, config (module.toml).
+    // The member objects, from the manifest api/coremotion/module.toml.
     ZYRA_COREMOTION_MEMBERS()
 
 private:

@@ -26,7 +26,7 @@ public:
     CoreMotion(ZYRAApi* api);
     ~CoreMotion();
 
-    // axisControl, motion, home, velocity, torque, sync, config (module.toml).
+    // The member objects, from the manifest api/coremotion/module.toml.
     ZYRA_COREMOTION_MEMBERS()
 
     // (0, 3, 6, 0, 0): result, major, minor, revision, fix.
