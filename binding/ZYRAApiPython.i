@@ -11,14 +11,6 @@
 #include "zyraApiPython/ProfileRecord.h"
 #include "zyraApiPython/EngineRecords.h"
 #include "zyraApiPython/ZYRAApi.h"
-#include "zyraApiPython/CoreMotionEnums.h"
-#include "zyraApiPython/CoreMotionStatusRecords.h"
-#include "zyraApiPython/TriggerRecords.h"
-#include "zyraApiPython/MotionRecords.h"
-#include "zyraApiPython/CoreMotion.h"
-#include "zyraApiPython/AxisControl.h"
-#include "zyraApiPython/Motion.h"
-#include "zyraApiPython/CoreMotionMembers.h"
 %}
 
 // ---- helper arrays and pointer boxes ---------------------------------------
@@ -38,21 +30,7 @@
 // ---- the device object ------------------------------------------------------
 %include "zyraApiPython/ZYRAApi.h"
 
-// ---- core motion (module 10) ------------------------------------------------
-%include "zyraApiPython/CoreMotionEnums.h"
-%include "zyraApiPython/CoreMotionStatusRecords.h"
-%include "zyraApiPython/TriggerRecords.h"
-%include "zyraApiPython/MotionRecords.h"
-
-ZYRA_ENUM_OUT(zyraApiPython::AxisCommandMode::T)
-ZYRA_MEMBER_OBJECT(zyraApiPython::AxisControl, axisControl)
-ZYRA_MEMBER_OBJECT(zyraApiPython::Motion, motion)
-ZYRA_MEMBER_OBJECT(zyraApiPython::Home, home)
-ZYRA_MEMBER_OBJECT(zyraApiPython::Velocity, velocity)
-ZYRA_MEMBER_OBJECT(zyraApiPython::Torque, torque)
-ZYRA_MEMBER_OBJECT(zyraApiPython::Sync, sync)
-ZYRA_MEMBER_OBJECT(zyraApiPython::Config, config)
-%include "zyraApiPython/CoreMotion.h"
-%include "zyraApiPython/AxisControl.h"
-%include "zyraApiPython/Motion.h"
-%include "zyraApiPython/CoreMotionMembers.h"
+// ---- the modules ------------------------------------------------------------
+// Generated from the module manifests (api/<module>/module.toml): per module,
+// its enumerations, records, module class and member objects.
+%include "modules.i"

@@ -107,29 +107,22 @@ static void* ZYRA_Unwrap(PyObject* object, const char* swigType) {
 
 // A module object built on a ZYRAApi keeps that object alive from Python for
 // as long as it lives, so dropping the last name of the device cannot leave
-// the module with a dangling device.
+// the module with a dangling device. Every module class has it (modules.i).
 %define ZYRA_MODULE_KEEPS_DEVICE(CLASS)
 %pythonappend zyraApiPython::CLASS::CLASS %{
     self._device = args[0] if args else None
 %}
 %enddef
-ZYRA_MODULE_KEEPS_DEVICE(CoreMotion)
 
 // A member object built from Python (Motion(coreMotion)) keeps the module
 // object it reaches through alive, as members read from a module do: it holds
-// nothing but a pointer to that module.
-%define ZYRA_MEMBER_KEEPS_MODULE(CLASS)
+// nothing but a pointer to that module. Every member class has it (modules.i);
+// ARG is the constructor's argument.
+%define ZYRA_MEMBER_KEEPS_MODULE(CLASS, ARG)
 %pythonappend zyraApiPython::CLASS::CLASS %{
-    self._owner = coreMotion
+    self._owner = ARG
 %}
 %enddef
-ZYRA_MEMBER_KEEPS_MODULE(AxisControl)
-ZYRA_MEMBER_KEEPS_MODULE(Motion)
-ZYRA_MEMBER_KEEPS_MODULE(Home)
-ZYRA_MEMBER_KEEPS_MODULE(Velocity)
-ZYRA_MEMBER_KEEPS_MODULE(Torque)
-ZYRA_MEMBER_KEEPS_MODULE(Sync)
-ZYRA_MEMBER_KEEPS_MODULE(Config)
 
 // No C++ exception crosses into Python: a helper array or record too large
 // for memory raises MemoryError, anything else RuntimeError.

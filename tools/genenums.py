@@ -21,6 +21,8 @@ import argparse
 import re
 import sys
 
+from genfiles import write
+
 ENTRY = re.compile(r'^\s+(\S+)\s+(-?(?:0x[0-9A-Fa-f]+|\d+))(?:\s+"(.*)")?\s*$')
 
 
@@ -92,17 +94,6 @@ def texts(families):
             escaped = text.replace("\\", "\\\\").replace('"', '\\"')
             out.append(f'{{{value}, u"{escaped}"}},')
     return "\n".join(out) + "\n"
-
-
-def write(path, text):
-    try:
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
 
 
 def main():

@@ -11,9 +11,14 @@ so the copies cannot drift from the fields.
 Table lines:
   include "zyraApi/X.h"             native header the copies need
   adapter-include "zyraApiPython/Y.h"  adapter header the declarations need
+  source-include "Z.h"             header the generated source needs (methods)
   record Name native::Type [in|out|inout] [like OtherName]
     <type> <name>[<dimension>] [= <nativeName>] [bool] [when <field> <value>]
     decl <declaration>               a member declared by hand (defined elsewhere)
+  methods Class native::Type of Owner.member
+    Name(<params>) [-> NativeName]   a method that converts and forwards
+    decl <declaration>               a method declared here, defined by hand
+    device-check                     IsDeviceValid: the native member's device check
   A field type ending in ::T is an enumeration holder's type (converted by
   value); `char` with a dimension is a fixed string; a type declared by an
   earlier `record` (in this or an included table given with --known) is a
@@ -24,16 +29,62 @@ Table lines:
   table. A native name may be a member path (`input.ioBit`, a union member);
   `when inputFunction 3` copies the field only when that field of the record
   holds that value (one attribute per union member, the selector says which).
+
+Methods: the adapter class of a member object (Motion of CoreMotion.motion)
+declares its methods with the macro ZYRA_<CLASS>_METHODS() of the header, in
+table order (the order SWIG tries overloads in), and the generated source
+defines every form. A form converts its arguments and calls the native
+method of the same name (or NativeName) on the native member object. Params:
+  record R [name]    R* (null: 1556), passed as the native record
+  records R          int count, PyObject* cmds: a list of count R (PyLists)
+  record|records R   both forms, in that order
+  events             TriggerEvents* (null: 1556), checked before the rest
+  axes               AxisSelection* (null: 1556)
+  <type> <name>      passed as it is; an enumeration holder's T is cast
+Records are checked and converted first, then the native object (301).
 """
 import argparse
 import re
 import sys
+
+from genfiles import write
 
 FIELD = re.compile(
     r"^\s+(?P<type>[\w:]+(?:\s+[\w:]+)*?)\s+(?P<name>\w+)"
     r"(?:\[(?P<dim>[^\]]+)\])?(?:\s*=\s*(?P<native>[\w.]+))?(?P<bool>\s+bool)?"
     r"(?:\s+when\s+(?P<when>\w+)\s+(?P<value>-?\d+))?\s*$")
 DECL = re.compile(r"^\s+decl\s+(?P<decl>.+?)\s*$")
+
+
+class Methods:
+    def __init__(self, name, native, owner, member):
+        self.name, self.native, self.owner, self.member = name, native, owner, member
+        self.forms = []   # (kind, ...) in declaration order
+
+
+FORM = re.compile(r"^\s+(?P<name>\w+)\((?P<params>[^)]*)\)(?:\s*->\s*(?P<native>\w+))?\s*$")
+
+
+def parse_form(path, number, m):
+    """One table line -> the forms it declares: lists of (kind, type, name)."""
+    forms = [[]]
+    for param in filter(None, (p.strip() for p in m.group("params").split(","))):
+        words = param.split()
+        if words[0] in ("record", "records", "record|records"):
+            if len(words) not in (2, 3):
+                sys.exit(f"{path}:{number}: {words[0]} takes a record class")
+            kinds = words[0].split("|")
+            name = words[2] if len(words) == 3 else "cmd"
+            forms = [f + [(k, words[1], name if k == "record" else "cmds")] for f in forms for k in kinds]
+        elif words == ["events"]:
+            forms = [f + [("events", "TriggerEvents", "events")] for f in forms]
+        elif words == ["axes"]:
+            forms = [f + [("axes", "AxisSelection", "axes")] for f in forms]
+        elif len(words) >= 2:
+            forms = [f + [("value", " ".join(words[:-1]), words[-1])] for f in forms]
+        else:
+            sys.exit(f"{path}:{number}: bad parameter: {param}")
+    return [("form", m.group("name"), m.group("native") or m.group("name"), f) for f in forms]
 
 
 class Record:
@@ -44,7 +95,7 @@ class Record:
 
 
 def parse(path, known):
-    records, includes, adapter_includes = [], [], []
+    records, includes, adapter_includes, classes, source_includes = [], [], [], [], []
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             stripped = line.strip()
@@ -56,6 +107,14 @@ def parse(path, known):
                     includes.append(words[1].strip('"'))
                 elif words[0] == "adapter-include":
                     adapter_includes.append(words[1].strip('"'))
+                elif words[0] == "source-include":
+                    source_includes.append(words[1].strip('"'))
+                elif words[0] == "methods":
+                    if len(words) != 5 or words[3] != "of" or "." not in words[4]:
+                        sys.exit(f"{path}:{number}: methods Class native::Type of Owner.member")
+                    owner, member = words[4].split(".")
+                    classes.append(Methods(words[1], words[2], owner, member))
+                    records.append(None)  # fields after this line are an error
                 elif words[0] == "record":
                     rest = words[3:]
                     like = None
@@ -71,11 +130,23 @@ def parse(path, known):
                             sys.exit(f"{path}:{number}: no earlier record {like}")
                         record.fields = [dict(f) for f in model.fields]
                     records.append(record)
-                    known.add(words[1])
+                    known[words[1]] = words[2]
                 else:
                     sys.exit(f"{path}:{number}: unknown line: {stripped}")
                 continue
             d = DECL.match(line.rstrip("\n"))
+            if records and records[-1] is None:
+                if d:
+                    classes[-1].forms.append(("decl", d.group("decl").rstrip(";")))
+                    continue
+                if stripped == "device-check":
+                    classes[-1].forms.append(("device-check",))
+                    continue
+                m = FORM.match(line.rstrip("\n"))
+                if not m:
+                    sys.exit(f"{path}:{number}: bad method: {stripped}")
+                classes[-1].forms += parse_form(path, number, m)
+                continue
             if d and records:
                 records[-1].decls.append(d.group("decl"))
                 continue
@@ -97,7 +168,88 @@ def parse(path, known):
                 "native": m.group("native") or m.group("name"), "kind": kind,
                 "when": (m.group("when"), int(m.group("value"))) if m.group("when") else None,
             })
-    return records, includes, adapter_includes
+    return [r for r in records if r], includes, adapter_includes, classes, source_includes
+
+
+def adapter_params(form):
+    out = []
+    for kind, ptype, name in form:
+        if kind == "records":
+            out += ["int count", "PyObject* cmds"]
+        elif kind == "value":
+            out.append(f"{ptype} {name}")
+        else:
+            out.append(f"{ptype}* {name}")
+    return ", ".join(out)
+
+
+def declare_methods(cls):
+    """The macro that declares the methods in the adapter class."""
+    lines = []
+    for entry in cls.forms:
+        if entry[0] == "decl":
+            lines.append(entry[1] + ";")
+        elif entry[0] == "device-check":
+            lines.append("bool IsDeviceValid();")
+        else:
+            lines.append(f"int {entry[1]}({adapter_params(entry[3])});")
+    width = max(len(l) for l in lines) + 5
+    name = f"ZYRA_{cls.name.upper()}_METHODS()"
+    out = [f"// The methods of {cls.name}, in the order SWIG tries their overloads.",
+           f"#define {name}".ljust(width) + "\\"]
+    for i, l in enumerate(lines):
+        text = "    " + l
+        out.append(text if i == len(lines) - 1 else text.ljust(width) + "\\")
+    return "\n".join(out)
+
+
+def define_methods(cls, known):
+    native_of = f"Native{cls.name}"
+    out = [f"// The native {cls.native} behind {cls.owner}.{cls.member} (null without one).",
+           f"[[maybe_unused]] {cls.native}* {native_of}({cls.owner}* owner) {{",
+           f"    return owner && owner->Native() ? owner->Native()->{cls.member} : nullptr;",
+           "}", ""]
+    head = ["namespace {", ""] + out + ["}  // namespace", ""]
+    out = []
+    for entry in cls.forms:
+        if entry[0] == "decl":
+            continue
+        if entry[0] == "device-check":
+            out += [f"bool {cls.name}::IsDeviceValid() {{",
+                    f"    {cls.native}* native = {native_of}(owner_);",
+                    "    return native && native->IsDeviceValid();", "}", ""]
+            continue
+        _, name, native_name, form = entry
+        body, args = [], []
+        # The events first, whatever their place among the arguments.
+        order = sorted(form, key=lambda p: p[0] != "events")
+        for kind, ptype, pname in order:
+            if kind in ("record", "events", "axes"):
+                nat = known[ptype]
+                body += [f"    if (!{pname}) return ErrorCode::ArgumentIsNull;",
+                         f"    {nat} {pname}Native;",
+                         f"    {pname}->GetData(&{pname}Native);"]
+            elif kind == "records":
+                nat = known[ptype]
+                body += [f"    std::vector<{nat}> cmdsNative;",
+                         f"    if (int result = lists::ReadNative<{ptype}>(",
+                         f"            cmds, count, \"{ptype}\", \"zyraApiPython::{ptype} *\", &cmdsNative))",
+                         "        return result;"]
+        for kind, ptype, pname in form:
+            if kind in ("record", "events", "axes"):
+                args.append(f"&{pname}Native")
+            elif kind == "records":
+                args += ["count", "cmdsNative.data()"]
+            elif ptype.endswith("::T"):
+                args.append(f"static_cast<zyraApi::{ptype}>(static_cast<int>({pname}))")
+            else:
+                args.append(pname)
+        out.append(f"int {cls.name}::{name}({adapter_params(form)}) {{")
+        out += body
+        out += [f"    {cls.native}* native = {native_of}(owner_);",
+                "    if (!native) return ErrorCode::DeviceIsNull;",
+                f"    return native->{native_name}({', '.join(args)});", "}", ""]
+    return head, out
 
 
 def accessor(name):
@@ -221,17 +373,6 @@ def define(rec):
     return "\n".join(out)
 
 
-def write(path, text):
-    try:
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("table")
@@ -241,10 +382,10 @@ def main():
     ap.add_argument("--guard", required=True)
     ap.add_argument("--known", action="append", default=[], help="tables declaring other records")
     args = ap.parse_args()
-    known = set()
+    known = {}
     for other in args.known:
         parse(other, known)
-    records, includes, adapter_includes = parse(args.table, known)
+    records, includes, adapter_includes, classes, source_includes = parse(args.table, known)
     table = args.table.split("/")[-1]
     banner = f"// Generated by tools/genrecords.py from {table}; do not edit.\n"
 
@@ -255,11 +396,15 @@ def main():
     header += [f'#include "{i}"' for i in includes]
     header += ["#endif", "", "namespace zyraApiPython {", ""]
     header += [declare(r) + "\n" for r in records]
-    header += ["}  // namespace zyraApiPython", "", "#endif", ""]
+    header += ["}  // namespace zyraApiPython", ""]
+    header += [declare_methods(c) + "\n" for c in classes]
+    header += ["#endif", ""]
     write(args.header, "\n".join(header))
 
-    source = [banner, f'#include "{args.header_name}"', "", "#include <cstring>",
-              "#include <iterator>", "#include <type_traits>", "",
+    source = [banner, f'#include "{args.header_name}"', ""]
+    source += [f'#include "{i}"' for i in source_includes]
+    source += ["", "#include <cstring>", "#include <iterator>", "#include <type_traits>",
+               "#include <vector>", "",
               "namespace zyraApiPython {", "",
               "namespace {",
               "// Fixed text: copied up to the first zero, always zero-terminated.",
@@ -278,6 +423,9 @@ def main():
               "}",
               "}  // namespace", ""]
     source += [define(r) for r in records]
+    for c in classes:
+        head, body = define_methods(c, known)
+        source += head + body
     source += ["}  // namespace zyraApiPython", ""]
     write(args.source, "\n".join(source))
 

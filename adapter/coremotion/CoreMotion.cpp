@@ -1,12 +1,10 @@
-// The CoreMotion adapter: owns the native object and the seven members.
+// The CoreMotion adapter: owns the native object and the seven members
+// (created by CreateMembers, generated from the module's manifest).
 #include "zyraApiPython/CoreMotion.h"
 
 #include "ErrorText.h"
 #include "StatusDecoder.h"
 #include "zyraApi/CoreMotion.h"
-#include "zyraApiPython/AxisControl.h"
-#include "zyraApiPython/CoreMotionMembers.h"
-#include "zyraApiPython/Motion.h"
 
 namespace zyraApiPython {
 
@@ -23,23 +21,13 @@ CoreMotion::CoreMotion(ZYRAApi* api)
     CreateMembers();
 }
 
-void CoreMotion::CreateMembers() {
-    originals_.axisControl.reset(axisControl = new AxisControl(this));
-    originals_.motion.reset(motion = new Motion(this));
-    originals_.home.reset(home = new Home(this));
-    originals_.velocity.reset(velocity = new Velocity(this));
-    originals_.torque.reset(torque = new Torque(this));
-    originals_.sync.reset(sync = new Sync(this));
-    originals_.config.reset(config = new Config(this));
-}
-
 // The members this object created are deleted here, whatever the public
 // pointers hold now: a pointer set from Python may be another module's member
 // (deleting it here would free it twice), and the one it replaced stays valid
 // for anyone who still holds it. An object taken over from Python is left to
 // the process (members hold nothing but their back pointer).
 CoreMotion::~CoreMotion() {
-    originals_ = Originals();
+    DeleteMembers();
     delete native_;
 }
 
@@ -96,22 +84,5 @@ int CoreMotion::ReleaseEStop() { return native_->ReleaseEStop(); }
 int CoreMotion::TriggerFlightRecorder() { return native_->TriggerFlightRecorder(); }
 
 int CoreMotion::ResetFlightRecorder() { return native_->ResetFlightRecorder(); }
-
-// ---- the members that have only the device check so far ------------------------
-
-namespace {
-bool OwnerValid(CoreMotion* owner) { return owner && owner->IsDeviceValid(); }
-}  // namespace
-
-Home::Home(CoreMotion* coreMotion) : owner_(coreMotion) {}
-bool Home::IsDeviceValid() { return OwnerValid(owner_); }
-Velocity::Velocity(CoreMotion* coreMotion) : owner_(coreMotion) {}
-bool Velocity::IsDeviceValid() { return OwnerValid(owner_); }
-Torque::Torque(CoreMotion* coreMotion) : owner_(coreMotion) {}
-bool Torque::IsDeviceValid() { return OwnerValid(owner_); }
-Sync::Sync(CoreMotion* coreMotion) : owner_(coreMotion) {}
-bool Sync::IsDeviceValid() { return OwnerValid(owner_); }
-Config::Config(CoreMotion* coreMotion) : owner_(coreMotion) {}
-bool Config::IsDeviceValid() { return OwnerValid(owner_); }
 
 }  // namespace zyraApiPython

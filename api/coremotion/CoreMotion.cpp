@@ -14,8 +14,6 @@ namespace zyraApi {
 
 namespace coremotion {
 
-const QxApiVersion kApiVersion = {3, 6, 0, 0};
-
 int32_t Access::Send(CoreMotion* core, uint32_t command, const wire::Record* in,
                      wire::Record* out) {
     bool hasIn = in && in->size() > 0;
@@ -51,14 +49,12 @@ int32_t Access::DeviceId(CoreMotion* core) {
 
 using namespace coremotion;
 
-namespace {
-constexpr uint32_t kStatusIndex = 0;
-constexpr uint32_t kStatusUpdatePeriod = 1;
-constexpr uint32_t kRegionAccess = 2;
-const char kAcyclicRegionName[] = "ZYRA_CE_AcyclicStatus";
-}  // namespace
+// The public sizes are the manifest's.
+static_assert(CoreMotion::kStatusImageSize == coremotion::kStatusImageSize);
+static_assert(CoreMotion::kAcyclicRegionSize == kAcyclicStatusRegionSize);
 
 int32_t MapCoreMotionResult(int32_t code) {
+    static_assert(CoreMotionErrorCode::ParameterSettingsInvalid == kErrorBlock);
     if (code >= CoreMotionErrorCode::ParameterSettingsInvalid &&
         code <= CoreMotionErrorCode::PointTimeNotIncreasing)
         return code;
@@ -70,13 +66,7 @@ CoreMotion::CoreMotion(ZYRAApi* device) : ModuleBase(device) { Construct(); }
 CoreMotion::CoreMotion() : ModuleBase() { Construct(); }
 
 void CoreMotion::Construct() {
-    axisControl = new AxisControl(this);
-    motion = new Motion(this);
-    home = new Home(this);
-    velocity = new Velocity(this);
-    torque = new Torque(this);
-    sync = new Sync(this);
-    config = new Config(this);
+    CreateMembers();
     channel_ = &AddStatusChannel(kModuleId, kStatusIndex, kStatusImageSize, kStatusUpdatePeriod,
                                  &kApiVersion);
     // A refused request leaves no channel; the first status read asks again.
@@ -85,20 +75,7 @@ void CoreMotion::Construct() {
 }
 
 CoreMotion::~CoreMotion() {
-    delete config;
-    delete sync;
-    delete torque;
-    delete velocity;
-    delete home;
-    delete motion;
-    delete axisControl;
-    config = nullptr;
-    sync = nullptr;
-    torque = nullptr;
-    velocity = nullptr;
-    home = nullptr;
-    motion = nullptr;
-    axisControl = nullptr;
+    DeleteMembers();
     // The channel goes back before the region is closed and an owned device
     // is closed (by ModuleBase).
     ReleaseStatusChannels();
@@ -131,7 +108,7 @@ int32_t CoreMotion::ReadImages(const uint8_t** channelImage, const uint8_t** acy
     if (acyclic_.Handle() == 0) {
         // Opened on first use and kept; a region that is not there yet is
         // looked for again on the next read.
-        acyclic_.Open(kAcyclicRegionName, kRegionAccess);
+        acyclic_.Open(kAcyclicStatusRegionName, kAcyclicStatusRegionAccess);
         if (acyclic_.Handle() == 0 || !acyclic_.Address()) {
             acyclic_.Close();
             return CoreMotionErrorCode::AcyclicStatusError;
@@ -193,12 +170,5 @@ int32_t CoreMotion::ResetFlightRecorder() {
     if (int32_t result = CheckDevice()) return result;
     return Access::Send(this, kResetFlightRecorder, nullptr);
 }
-
-// The members that have only the device check so far.
-bool Home::IsDeviceValid() { return Access::Check(core_) == 0; }
-bool Velocity::IsDeviceValid() { return Access::Check(core_) == 0; }
-bool Torque::IsDeviceValid() { return Access::Check(core_) == 0; }
-bool Sync::IsDeviceValid() { return Access::Check(core_) == 0; }
-bool Config::IsDeviceValid() { return Access::Check(core_) == 0; }
 
 }  // namespace zyraApi

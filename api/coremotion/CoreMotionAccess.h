@@ -5,15 +5,13 @@
 
 #include <cstdint>
 
+#include "CoreMotionCommands.h"
 #include "CoreMotionWire.h"
 #include "Wire.h"
 #include "qxdll.h"
 #include "zyraApi/CoreMotion.h"
 
 namespace zyraApi::coremotion {
-
-// The version record of module 10, passed with every command and status request.
-extern const QxApiVersion kApiVersion;
 
 class Access {
 public:

@@ -211,30 +211,20 @@ bool Motion::IsDeviceValid() { return Access::Check(core_) == 0; }
 
 // ---- moves (99) ---------------------------------------------------------------
 
-int32_t Motion::StartPos(const PosCommand* cmd) { return StartPos(1, cmd); }
 int32_t Motion::StartPos(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kStartPos, kAbsolute, n, cmds);
 }
-int32_t Motion::StartMov(const PosCommand* cmd) { return StartMov(1, cmd); }
 int32_t Motion::StartMov(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kStartPos, kRelative, n, cmds);
 }
-int32_t Motion::StartPos(const TriggerPosCommand* cmd) { return StartPos(1, cmd); }
 int32_t Motion::StartPos(int32_t n, const TriggerPosCommand* cmds) {
     return SendPositions(core_, kStartPos, kAbsolute, n, cmds, kTriggerPerEntry);
 }
-int32_t Motion::StartMov(const TriggerPosCommand* cmd) { return StartMov(1, cmd); }
 int32_t Motion::StartMov(int32_t n, const TriggerPosCommand* cmds) {
     return SendPositions(core_, kStartPos, kRelative, n, cmds, kTriggerPerEntry);
 }
-int32_t Motion::StartPos(const PosCommand* cmd, const TriggerEvents* events) {
-    return StartPos(1, cmd, events);
-}
 int32_t Motion::StartPos(int32_t n, const PosCommand* cmds, const TriggerEvents* events) {
     return SendPositions(core_, kStartPos, kAbsolute, n, cmds, kTriggerEvents, events);
-}
-int32_t Motion::StartMov(const PosCommand* cmd, const TriggerEvents* events) {
-    return StartMov(1, cmd, events);
 }
 int32_t Motion::StartMov(int32_t n, const PosCommand* cmds, const TriggerEvents* events) {
     return SendPositions(core_, kStartPos, kRelative, n, cmds, kTriggerEvents, events);
@@ -242,42 +232,26 @@ int32_t Motion::StartMov(int32_t n, const PosCommand* cmds, const TriggerEvents*
 
 // ---- moves out of velocity (103) and torque (104) operation ------------------
 
-int32_t Motion::StartVelToPos(const TriggerPosCommand* cmd) { return StartVelToPos(1, cmd); }
 int32_t Motion::StartVelToPos(int32_t n, const TriggerPosCommand* cmds) {
     return SendPositions(core_, kStartVelToPos, kAbsolute, n, cmds, kTriggerPerEntry);
 }
-int32_t Motion::StartVelToMov(const TriggerPosCommand* cmd) { return StartVelToMov(1, cmd); }
 int32_t Motion::StartVelToMov(int32_t n, const TriggerPosCommand* cmds) {
     return SendPositions(core_, kStartVelToPos, kRelative, n, cmds, kTriggerPerEntry);
-}
-int32_t Motion::StartVelToPos(const PosCommand* cmd, const TriggerEvents* events) {
-    return StartVelToPos(1, cmd, events);
 }
 int32_t Motion::StartVelToPos(int32_t n, const PosCommand* cmds, const TriggerEvents* events) {
     return SendPositions(core_, kStartVelToPos, kAbsolute, n, cmds, kTriggerEvents, events);
 }
-int32_t Motion::StartVelToMov(const PosCommand* cmd, const TriggerEvents* events) {
-    return StartVelToMov(1, cmd, events);
-}
 int32_t Motion::StartVelToMov(int32_t n, const PosCommand* cmds, const TriggerEvents* events) {
     return SendPositions(core_, kStartVelToPos, kRelative, n, cmds, kTriggerEvents, events);
 }
-int32_t Motion::StartTrqToPos(const TriggerPosCommand* cmd) { return StartTrqToPos(1, cmd); }
 int32_t Motion::StartTrqToPos(int32_t n, const TriggerPosCommand* cmds) {
     return SendPositions(core_, kStartTrqToPos, kAbsolute, n, cmds, kTriggerPerEntry);
 }
-int32_t Motion::StartTrqToMov(const TriggerPosCommand* cmd) { return StartTrqToMov(1, cmd); }
 int32_t Motion::StartTrqToMov(int32_t n, const TriggerPosCommand* cmds) {
     return SendPositions(core_, kStartTrqToPos, kRelative, n, cmds, kTriggerPerEntry);
 }
-int32_t Motion::StartTrqToPos(const PosCommand* cmd, const TriggerEvents* events) {
-    return StartTrqToPos(1, cmd, events);
-}
 int32_t Motion::StartTrqToPos(int32_t n, const PosCommand* cmds, const TriggerEvents* events) {
     return SendPositions(core_, kStartTrqToPos, kAbsolute, n, cmds, kTriggerEvents, events);
-}
-int32_t Motion::StartTrqToMov(const PosCommand* cmd, const TriggerEvents* events) {
-    return StartTrqToMov(1, cmd, events);
 }
 int32_t Motion::StartTrqToMov(int32_t n, const PosCommand* cmds, const TriggerEvents* events) {
     return SendPositions(core_, kStartTrqToPos, kRelative, n, cmds, kTriggerEvents, events);
@@ -285,29 +259,21 @@ int32_t Motion::StartTrqToMov(int32_t n, const PosCommand* cmds, const TriggerEv
 
 // ---- jogs (105, 106, 107) -----------------------------------------------------
 
-int32_t Motion::StartJog(const JogCommand* cmd) { return StartJog(1, cmd); }
 int32_t Motion::StartJog(int32_t n, const JogCommand* cmds) {
     return SendJogs(core_, kStartJog, n, cmds);
 }
-int32_t Motion::StartJog(const TimedJogCommand* cmd) { return StartJog(1, cmd); }
 int32_t Motion::StartJog(int32_t n, const TimedJogCommand* cmds) {
     return SendJogs(core_, kStartJog, n, cmds);
 }
-int32_t Motion::StartPosToJog(const TriggerJogCommand* cmd) { return StartPosToJog(1, cmd); }
 int32_t Motion::StartPosToJog(int32_t n, const TriggerJogCommand* cmds) {
     return SendJogs(core_, kStartPosToJogWithTrigger, n, cmds, kTriggerPerEntry);
-}
-int32_t Motion::StartPosToJog(const JogCommand* cmd, const TriggerEvents* events) {
-    return StartPosToJog(1, cmd, events);
 }
 int32_t Motion::StartPosToJog(int32_t n, const JogCommand* cmds, const TriggerEvents* events) {
     return SendJogs(core_, kStartPosToJogWithTrigger, n, cmds, kTriggerEvents, events);
 }
-int32_t Motion::StartPosToJog(const PosToJogCommand* cmd) { return StartPosToJog(1, cmd); }
 int32_t Motion::StartPosToJog(int32_t n, const PosToJogCommand* cmds) {
     return SendPosToJogs(core_, kAbsolute, n, cmds);
 }
-int32_t Motion::StartMovToJog(const PosToJogCommand* cmd) { return StartMovToJog(1, cmd); }
 int32_t Motion::StartMovToJog(int32_t n, const PosToJogCommand* cmds) {
     return SendPosToJogs(core_, kRelative, n, cmds);
 }
@@ -364,46 +330,36 @@ int32_t Motion::Wait(const WaitCondition* condition, uint32_t timeoutMillisecond
 
 // ---- overrides (116) --------------------------------------------------------------
 
-int32_t Motion::OverridePos(const PosCommand* cmd) { return OverridePos(1, cmd); }
 int32_t Motion::OverridePos(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kOverride, kOverridePos, n, cmds);
 }
-int32_t Motion::OverrideMov(const PosCommand* cmd) { return OverrideMov(1, cmd); }
 int32_t Motion::OverrideMov(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kOverride, kOverrideMov, n, cmds);
 }
-int32_t Motion::OverrideVel(const PosCommand* cmd) { return OverrideVel(1, cmd); }
 int32_t Motion::OverrideVel(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kOverride, kOverrideVel, n, cmds);
 }
-int32_t Motion::OverrideAcc(const PosCommand* cmd) { return OverrideAcc(1, cmd); }
 int32_t Motion::OverrideAcc(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kOverride, kOverrideAcc, n, cmds);
 }
-int32_t Motion::OverrideDec(const PosCommand* cmd) { return OverrideDec(1, cmd); }
 int32_t Motion::OverrideDec(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kOverride, kOverrideDec, n, cmds);
 }
-int32_t Motion::OverrideJerkAcc(const PosCommand* cmd) { return OverrideJerkAcc(1, cmd); }
 int32_t Motion::OverrideJerkAcc(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kOverride, kOverrideJerkAcc, n, cmds);
 }
-int32_t Motion::OverrideJerkDec(const PosCommand* cmd) { return OverrideJerkDec(1, cmd); }
 int32_t Motion::OverrideJerkDec(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kOverride, kOverrideJerkDec, n, cmds);
 }
-int32_t Motion::OverrideProfile(const PosCommand* cmd) { return OverrideProfile(1, cmd); }
 int32_t Motion::OverrideProfile(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kOverride, kOverrideProfile, n, cmds);
 }
 
 // ---- jog stop at a position, superimposed moves (117..119) ------------------------
 
-int32_t Motion::StopJogAtPos(const PosCommand* cmd) { return StopJogAtPos(1, cmd); }
 int32_t Motion::StopJogAtPos(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kStopJogAtPos, kAbsolute, n, cmds);
 }
-int32_t Motion::SuperimposeMov(const PosCommand* cmd) { return SuperimposeMov(1, cmd); }
 int32_t Motion::SuperimposeMov(int32_t n, const PosCommand* cmds) {
     return SendPositions(core_, kSuperimposeMov, kRelative, n, cmds);
 }

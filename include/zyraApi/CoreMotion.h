@@ -8,18 +8,12 @@
 
 #include <cstdint>
 
-#include "zyraApi/AxisControl.h"
 #include "zyraApi/AxisSelection.h"
-#include "zyraApi/Config.h"
 #include "zyraApi/CoreMotionEnums.h"
+#include "zyraApi/CoreMotionModule.h"
 #include "zyraApi/CoreMotionStatus.h"
-#include "zyraApi/Home.h"
 #include "zyraApi/ModuleBase.h"
-#include "zyraApi/Motion.h"
 #include "zyraApi/Profile.h"
-#include "zyraApi/Sync.h"
-#include "zyraApi/Torque.h"
-#include "zyraApi/Velocity.h"
 
 namespace zyraApi {
 
@@ -62,19 +56,14 @@ public:
     int32_t TriggerFlightRecorder();
     int32_t ResetFlightRecorder();
 
-    // Created in this order; each holds only a back pointer to this object.
-    AxisControl* axisControl = nullptr;
-    Motion* motion = nullptr;
-    Home* home = nullptr;
-    Velocity* velocity = nullptr;
-    Torque* torque = nullptr;
-    Sync* sync = nullptr;
-    Config* config = nullptr;
+    // The member objects, from the manifest api/coremotion/module.toml.
+    ZYRA_COREMOTION_MEMBERS()
 
 private:
     // The member objects reach the engine through it.
     friend class coremotion::Access;
 
+    ZYRA_COREMOTION_MEMBER_PLUMBING()
     void Construct();
     int32_t ReadImages(const uint8_t** channelImage, const uint8_t** acyclicRegion);
 

@@ -17,6 +17,15 @@ namespace zyraApi {
 
 class CoreMotion;
 
+// An entry operation in its two forms: n records (1..128), and one record,
+// which is the same command with n = 1.
+#define ZYRA_ENTRY_FORMS(Name, Cmd)                       \
+    int32_t Name(const Cmd* cmd) { return Name(1, cmd); } \
+    int32_t Name(int32_t n, const Cmd* cmds);
+#define ZYRA_ENTRY_EVENT_FORMS(Name, Cmd)                                                      \
+    int32_t Name(const Cmd* cmd, const TriggerEvents* events) { return Name(1, cmd, events); } \
+    int32_t Name(int32_t n, const Cmd* cmds, const TriggerEvents* events);
+
 class Motion {
 public:
     using WaitConditionType = Motion_WaitConditionType;
@@ -75,50 +84,30 @@ public:
 
     bool IsDeviceValid();
 
-    int32_t StartPos(const PosCommand* cmd);
-    int32_t StartPos(int32_t n, const PosCommand* cmds);
-    int32_t StartMov(const PosCommand* cmd);
-    int32_t StartMov(int32_t n, const PosCommand* cmds);
-    int32_t StartPos(const TriggerPosCommand* cmd);
-    int32_t StartPos(int32_t n, const TriggerPosCommand* cmds);
-    int32_t StartMov(const TriggerPosCommand* cmd);
-    int32_t StartMov(int32_t n, const TriggerPosCommand* cmds);
-    int32_t StartPos(const PosCommand* cmd, const TriggerEvents* events);
-    int32_t StartPos(int32_t n, const PosCommand* cmds, const TriggerEvents* events);
-    int32_t StartMov(const PosCommand* cmd, const TriggerEvents* events);
-    int32_t StartMov(int32_t n, const PosCommand* cmds, const TriggerEvents* events);
+    ZYRA_ENTRY_FORMS(StartPos, PosCommand)
+    ZYRA_ENTRY_FORMS(StartMov, PosCommand)
+    ZYRA_ENTRY_FORMS(StartPos, TriggerPosCommand)
+    ZYRA_ENTRY_FORMS(StartMov, TriggerPosCommand)
+    ZYRA_ENTRY_EVENT_FORMS(StartPos, PosCommand)
+    ZYRA_ENTRY_EVENT_FORMS(StartMov, PosCommand)
 
     // A position move on an axis in velocity (torque) operation, started by
     // its trigger or the events.
-    int32_t StartVelToPos(const TriggerPosCommand* cmd);
-    int32_t StartVelToPos(int32_t n, const TriggerPosCommand* cmds);
-    int32_t StartVelToMov(const TriggerPosCommand* cmd);
-    int32_t StartVelToMov(int32_t n, const TriggerPosCommand* cmds);
-    int32_t StartVelToPos(const PosCommand* cmd, const TriggerEvents* events);
-    int32_t StartVelToPos(int32_t n, const PosCommand* cmds, const TriggerEvents* events);
-    int32_t StartVelToMov(const PosCommand* cmd, const TriggerEvents* events);
-    int32_t StartVelToMov(int32_t n, const PosCommand* cmds, const TriggerEvents* events);
-    int32_t StartTrqToPos(const TriggerPosCommand* cmd);
-    int32_t StartTrqToPos(int32_t n, const TriggerPosCommand* cmds);
-    int32_t StartTrqToMov(const TriggerPosCommand* cmd);
-    int32_t StartTrqToMov(int32_t n, const TriggerPosCommand* cmds);
-    int32_t StartTrqToPos(const PosCommand* cmd, const TriggerEvents* events);
-    int32_t StartTrqToPos(int32_t n, const PosCommand* cmds, const TriggerEvents* events);
-    int32_t StartTrqToMov(const PosCommand* cmd, const TriggerEvents* events);
-    int32_t StartTrqToMov(int32_t n, const PosCommand* cmds, const TriggerEvents* events);
+    ZYRA_ENTRY_FORMS(StartVelToPos, TriggerPosCommand)
+    ZYRA_ENTRY_FORMS(StartVelToMov, TriggerPosCommand)
+    ZYRA_ENTRY_EVENT_FORMS(StartVelToPos, PosCommand)
+    ZYRA_ENTRY_EVENT_FORMS(StartVelToMov, PosCommand)
+    ZYRA_ENTRY_FORMS(StartTrqToPos, TriggerPosCommand)
+    ZYRA_ENTRY_FORMS(StartTrqToMov, TriggerPosCommand)
+    ZYRA_ENTRY_EVENT_FORMS(StartTrqToPos, PosCommand)
+    ZYRA_ENTRY_EVENT_FORMS(StartTrqToMov, PosCommand)
 
-    int32_t StartJog(const JogCommand* cmd);
-    int32_t StartJog(int32_t n, const JogCommand* cmds);
-    int32_t StartJog(const TimedJogCommand* cmd);
-    int32_t StartJog(int32_t n, const TimedJogCommand* cmds);
-    int32_t StartPosToJog(const TriggerJogCommand* cmd);
-    int32_t StartPosToJog(int32_t n, const TriggerJogCommand* cmds);
-    int32_t StartPosToJog(const JogCommand* cmd, const TriggerEvents* events);
-    int32_t StartPosToJog(int32_t n, const JogCommand* cmds, const TriggerEvents* events);
-    int32_t StartPosToJog(const PosToJogCommand* cmd);
-    int32_t StartPosToJog(int32_t n, const PosToJogCommand* cmds);
-    int32_t StartMovToJog(const PosToJogCommand* cmd);
-    int32_t StartMovToJog(int32_t n, const PosToJogCommand* cmds);
+    ZYRA_ENTRY_FORMS(StartJog, JogCommand)
+    ZYRA_ENTRY_FORMS(StartJog, TimedJogCommand)
+    ZYRA_ENTRY_FORMS(StartPosToJog, TriggerJogCommand)
+    ZYRA_ENTRY_EVENT_FORMS(StartPosToJog, JogCommand)
+    ZYRA_ENTRY_FORMS(StartPosToJog, PosToJogCommand)
+    ZYRA_ENTRY_FORMS(StartMovToJog, PosToJogCommand)
 
     int32_t Stop(int32_t axis);
     int32_t Stop(const AxisSelection* axes);
@@ -145,29 +134,22 @@ public:
 
     // The new value travels in the record: target (Pos, Mov), the profile's
     // velocity, acc, dec, jerkAcc or jerkDec, or the whole profile.
-    int32_t OverridePos(const PosCommand* cmd);
-    int32_t OverridePos(int32_t n, const PosCommand* cmds);
-    int32_t OverrideMov(const PosCommand* cmd);
-    int32_t OverrideMov(int32_t n, const PosCommand* cmds);
-    int32_t OverrideVel(const PosCommand* cmd);
-    int32_t OverrideVel(int32_t n, const PosCommand* cmds);
-    int32_t OverrideAcc(const PosCommand* cmd);
-    int32_t OverrideAcc(int32_t n, const PosCommand* cmds);
-    int32_t OverrideDec(const PosCommand* cmd);
-    int32_t OverrideDec(int32_t n, const PosCommand* cmds);
-    int32_t OverrideJerkAcc(const PosCommand* cmd);
-    int32_t OverrideJerkAcc(int32_t n, const PosCommand* cmds);
-    int32_t OverrideJerkDec(const PosCommand* cmd);
-    int32_t OverrideJerkDec(int32_t n, const PosCommand* cmds);
-    int32_t OverrideProfile(const PosCommand* cmd);
-    int32_t OverrideProfile(int32_t n, const PosCommand* cmds);
+    ZYRA_ENTRY_FORMS(OverridePos, PosCommand)
+    ZYRA_ENTRY_FORMS(OverrideMov, PosCommand)
+    ZYRA_ENTRY_FORMS(OverrideVel, PosCommand)
+    ZYRA_ENTRY_FORMS(OverrideAcc, PosCommand)
+    ZYRA_ENTRY_FORMS(OverrideDec, PosCommand)
+    ZYRA_ENTRY_FORMS(OverrideJerkAcc, PosCommand)
+    ZYRA_ENTRY_FORMS(OverrideJerkDec, PosCommand)
+    ZYRA_ENTRY_FORMS(OverrideProfile, PosCommand)
 
-    int32_t StopJogAtPos(const PosCommand* cmd);
-    int32_t StopJogAtPos(int32_t n, const PosCommand* cmds);
-    int32_t SuperimposeMov(const PosCommand* cmd);
-    int32_t SuperimposeMov(int32_t n, const PosCommand* cmds);
+    ZYRA_ENTRY_FORMS(StopJogAtPos, PosCommand)
+    ZYRA_ENTRY_FORMS(SuperimposeMov, PosCommand)
     int32_t StopSuperimpose(int32_t axis);
     int32_t StopSuperimpose(const AxisSelection* axes);
+
+#undef ZYRA_ENTRY_FORMS
+#undef ZYRA_ENTRY_EVENT_FORMS
 
 private:
     CoreMotion* core_;

@@ -7,27 +7,16 @@
 #include "zyraApiPython/AxisSelectionRecord.h"
 #include "zyraApiPython/CommonEnums.h"
 #include "zyraApiPython/CoreMotionEnums.h"
+#include "zyraApiPython/CoreMotionModule.h"
 #include "zyraApiPython/CoreMotionStatusRecords.h"
 #include "zyraApiPython/Python.h"
 #include "zyraApiPython/ZYRAApi.h"
-
-#ifndef SWIG
-#include <memory>
-#endif
 
 namespace zyraApi {
 class CoreMotion;
 }
 
 namespace zyraApiPython {
-
-class AxisControl;
-class Motion;
-class Home;
-class Velocity;
-class Torque;
-class Sync;
-class Config;
 
 class CoreMotion {
 public:
@@ -37,14 +26,8 @@ public:
     CoreMotion(ZYRAApi* api);
     ~CoreMotion();
 
-    // Owned by this object (set from Python: the object given is taken over).
-    AxisControl* axisControl;
-    Motion* motion;
-    Home* home;
-    Velocity* velocity;
-    Torque* torque;
-    Sync* sync;
-    Config* config;
+    // The member objects, from the manifest api/coremotion/module.toml.
+    ZYRA_COREMOTION_MEMBERS()
 
     // (0, 3, 6, 0, 0): result, major, minor, revision, fix.
     static PyObject* GetLibVersion();
@@ -69,17 +52,8 @@ public:
     zyraApi::CoreMotion* Native() const { return native_; }
 
 private:
-    void CreateMembers();
     zyraApi::CoreMotion* native_;
-    struct Originals {
-        std::unique_ptr<AxisControl> axisControl;
-        std::unique_ptr<Motion> motion;
-        std::unique_ptr<Home> home;
-        std::unique_ptr<Velocity> velocity;
-        std::unique_ptr<Torque> torque;
-        std::unique_ptr<Sync> sync;
-        std::unique_ptr<Config> config;
-    } originals_;
+    ZYRA_COREMOTION_MEMBER_PLUMBING()
 #endif
 };
 

@@ -13,6 +13,7 @@ import sys as _sys
 import _ZYRAApiPython  # the extension module, installed at the top level
 from .ZYRAApiPython import *  # noqa: F401,F403  (the generated proxy classes)
 from ._engine import engine_dir, engine_path  # noqa: F401
+from ._modules import MEMBER_OBJECTS as _MEMBER_OBJECTS  # generated from the module manifests
 
 
 def _export_constants():
@@ -51,6 +52,6 @@ def _keep_member_owners(cls, names):
         setattr(cls, name, property(get, put, doc=raw.__doc__))
 
 
-_keep_member_owners(CoreMotion, ("axisControl", "motion", "home", "velocity", "torque",  # noqa: F405
-                                 "sync", "config"))
-del _keep_member_owners
+for _module, _members in _MEMBER_OBJECTS.items():
+    _keep_member_owners(globals()[_module], _members)
+del _keep_member_owners, _module, _members, _MEMBER_OBJECTS
