@@ -7,7 +7,7 @@ bash scripts/setup.sh
 zyra_tools
 zyra_check_cache build/python swig
 "$ZYRA_CMAKE" -S . -B build/bench -G Ninja -DCMAKE_MAKE_PROGRAM="$ZYRA_NINJA" -DCMAKE_BUILD_TYPE=Release \
-  -DZYRA_BUILD_PYTHON=OFF -DZYRA_BUILD_BENCH=ON >/dev/null
+  -DPython3_EXECUTABLE="$ZYRA_PY" -DZYRA_BUILD_PYTHON=OFF -DZYRA_BUILD_BENCH=ON >/dev/null
 "$ZYRA_CMAKE" --build build/bench --target bench_roundtrip bench_engine_cycle bench_planner_cost zyra_planner_c
 zyra_check_cache build/bench
 export PATH="$PWD/.venv/bin:$PATH"

@@ -19,7 +19,7 @@ build_cpp() {  # build folder, extra cmake arguments...
   local dir=$1
   shift
   "$ZYRA_CMAKE" -S . -B "$dir" -G Ninja -DCMAKE_MAKE_PROGRAM="$ZYRA_NINJA" \
-    -DZYRA_BUILD_PYTHON=OFF -DZYRA_BUILD_TESTS=ON "$@" >/dev/null
+    -DPython3_EXECUTABLE="$ZYRA_PY" -DZYRA_BUILD_PYTHON=OFF -DZYRA_BUILD_TESTS=ON "$@" >/dev/null
   "$ZYRA_CMAKE" --build "$dir" -j "$jobs"
   zyra_check_cache "$dir"
 }

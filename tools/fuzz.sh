@@ -34,7 +34,7 @@ zyra_apt_install ${need[@]+"${need[@]}"}
 build=build/fuzz
 "$ZYRA_CMAKE" -S . -B "$build" -G Ninja -DCMAKE_MAKE_PROGRAM="$ZYRA_NINJA" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DZYRA_FUZZ=ON -DZYRA_BUILD_PYTHON=OFF >/dev/null
+  -DPython3_EXECUTABLE="$ZYRA_PY" -DZYRA_FUZZ=ON -DZYRA_BUILD_PYTHON=OFF >/dev/null
 targets=$(zyra_cache_value "$build" ZYRA_FUZZ_TARGETS | tr ';' ' ')
 "$ZYRA_CMAKE" --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
   --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
