@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -13,6 +14,7 @@ namespace zyraApi::platform {
 
 namespace {
 std::mutex gMarkerMutex;
+std::atomic<SleepHook> gSleepHook{nullptr};
 std::string& MarkerPath() {
     static std::string path = "/ZYRALibVer.txt";
     return path;
@@ -20,6 +22,10 @@ std::string& MarkerPath() {
 }  // namespace
 
 void SleepMs(uint32_t ms) {
+    if (SleepHook hook = gSleepHook.load(std::memory_order_acquire)) {
+        hook(ms);
+        return;
+    }
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     deadline.tv_sec += ms / 1000;
@@ -31,6 +37,8 @@ void SleepMs(uint32_t ms) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }
+
+void SetSleepHookForTesting(SleepHook hook) { gSleepHook.store(hook, std::memory_order_release); }
 
 void AppendVersionLine(const char* prefix) {
     std::string path;

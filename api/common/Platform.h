@@ -11,6 +11,13 @@ namespace zyraApi::platform {
 // Sleeps the calling thread for ms milliseconds on the monotonic clock.
 void SleepMs(uint32_t ms);
 
+// Tests only: while a hook is set, SleepMs calls it instead of sleeping, so a
+// test counts the polls of a wait instead of taking them; null restores the
+// real sleep. Hidden: only what links the native layer statically (the C++
+// tests) reaches it; the extension module does not export it.
+using SleepHook = void (*)(uint32_t ms);
+__attribute__((visibility("hidden"))) void SetSleepHookForTesting(SleepHook hook);
+
 // Appends "<prefix>: v3.6.0.0\n" to the version-marker file when it exists.
 // The file is never created and never followed through a symbolic link;
 // every failure is ignored.

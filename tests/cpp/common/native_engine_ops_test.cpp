@@ -83,6 +83,7 @@ TEST_F(EngineOps, SleepAtEngineTimeOut) {
     struct {
         uint32_t us, timeout;
     } cases[] = {{0, 5000}, {2000000, 5000}, {2499999, 5000}, {2500000, 5000}, {3000000, 6000},
+                 // Deliberate: doubled in 64 bits, since a 32-bit doubling wraps below the sleep.
                  {2147483648u, 4294967u},  // no 32-bit wrap: never shorter than the sleep
                  {4294967295u, 8589934u}};
     for (const auto& c : cases) {

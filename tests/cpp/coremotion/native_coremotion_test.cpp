@@ -26,6 +26,7 @@ TEST_F(CoreMotionTest, ConstructionAsksForTheStatusChannelOfModule10) {
     EXPECT_EQ(6, requests[0].version.minor);
 }
 
+// Deliberate: a borrowed device's channel is freed too, or each object made on it leaves one held.
 TEST_F(CoreMotionTest, TeardownGivesTheChannelBackAlsoOnABorrowedDevice) {
     struct Case {
         bool owned;
@@ -470,6 +471,7 @@ TEST_F(CoreMotionTest, ClearVibrationStatusSendsAnAxisList) {
     EXPECT_EQ(1548, core_->ClearVibrationStatus(&many));
     EXPECT_EQ(1556, core_->ClearVibrationStatus(nullptr));
     // Numbers that do not fit the 16-bit field would reach another axis.
+    // Deliberate: axes beyond 16 bits are refused; the wire would cut them to a real axis.
     AxisSelection wide = Selection({1, 65536});
     EXPECT_EQ(1555, core_->ClearVibrationStatus(&wide));
     EXPECT_EQ(1547, core_->ClearVibrationStatus(65536 + 3));
@@ -496,6 +498,7 @@ TEST_F(CoreMotionTest, MaskCommands) {
     } cases[] = {
         {[&] { return control.SetServoOn(127, 1); }, 6, mask({127}, {1})},
         {[&] { return control.SetServoOn(3, 0); }, 6, mask({3}, {0})},
+        // Deliberate: any non-zero state is on; sending its low byte would switch 256 off.
         {[&] { return control.SetServoOn(0, 256); }, 6, mask({0}, {1})},  // any non-zero is on
         {[&] { return control.SetServoOn(0, -1); }, 6, mask({0}, {1})},
         {[&] { return control.SetServoOn(&some, 1); }, 6, mask({0, 9, 127}, {1})},

@@ -363,6 +363,7 @@ TEST_F(MotionTest, AxisListCommands) {
         {[&] { return motion().StopSuperimpose(&many); }, 1548},
         {[&] { return motion().ExecQuickStop(&negative); }, 1548},
         // Numbers that do not fit the 16-bit wire field would reach another axis.
+        // Deliberate: axes beyond 16 bits are refused; the wire would cut them to a real axis.
         {[&] { return motion().Stop(&wide); }, 1555},
         {[&] { return motion().Stop(65536); }, 1547},
         {[&] { return motion().Pause(-1); }, 1547},
@@ -417,6 +418,7 @@ TEST_F(MotionTest, AxisValueListCommands) {
         {[&] { return motion().Stop(1, static_cast<const M::StopCommand*>(nullptr)); }, 1556},
         {[&] { return motion().ExecTimedStop(&none, 5.0); }, 1548},
         {[&] { return motion().ExecTimedStop(static_cast<const AxisSelection*>(nullptr), 5.0); }, 1556},
+        // Deliberate: axes beyond 16 bits are refused; the wire would cut them to a real axis.
         {[&] { return motion().ExecTimedStop(1, wide); }, 1555},
         {[&] { return motion().Stop(-1, 5.0); }, 1547},
         {[&] { return motion().ExecTimedStop(65536, 5.0); }, 1547},

@@ -1,6 +1,7 @@
 """End to end against a real simulated engine process."""
 import os
 import signal
+import struct
 import subprocess
 import sys
 import textwrap
@@ -50,24 +51,39 @@ def test_communication_states_and_engine_status(device):
     assert status.state == Z.EngineState_Running
 
 
+def pending_command(channel):
+    """(module id, command id) of the request a device channel holds unanswered,
+    or None. From the channel header: request and answer sequence words at 64
+    and 128, the request's module and command ids at 192 and 196."""
+    with open(channel, "rb") as f:
+        header = f.read(200)
+    assert struct.unpack_from("<II", header, 0) == (0x4E48435A, 3)  # "ZCHN", layout 3
+    (requested,) = struct.unpack_from("<I", header, 64)
+    (answered,) = struct.unpack_from("<I", header, 128)
+    return struct.unpack_from("<II", header, 192) if requested != answered else None
+
+
 def test_engine_survives_a_killed_client_and_frees_its_device(engine, namespace):
+    # The client is killed while the engine executes its command: a minute's
+    # sleep at the engine, which only the client's death can end early.
     program = textwrap.dedent("""
         import ZYRAApiPython as Z, sys
         api = Z.ZYRAApi()
         assert api.CreateDevice("") == 0
-        status = Z.EngineStatus()
         box = Z.intp()
         api.GetDeviceID(box)
         print(box.value(), flush=True)
-        while True:
-            api.GetEngineStatus(status)
+        api.SleepAtEngine(60000000)
     """)
     env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
     client = subprocess.Popen([sys.executable, "-c", program], stdout=subprocess.PIPE, env=env)
     device_id = int(client.stdout.readline())
     channel = f"/dev/shm/ZYRAEngine@{namespace}:dev{device_id}"
     assert os.path.exists(channel)
-    time.sleep(0.05)  # let it be in the middle of a command
+    deadline = time.monotonic() + 5
+    while pending_command(channel) is None and time.monotonic() < deadline:
+        time.sleep(0.002)
+    assert pending_command(channel) == (0, 11)  # in the middle of SleepAtEngine
     client.send_signal(signal.SIGKILL)
     client.wait()
     # The engine notices the dead client and frees its device.

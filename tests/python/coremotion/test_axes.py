@@ -34,6 +34,8 @@ def pos_command(axis, target, velocity=1000.0, acc=10000.0, dec=10000.0):
 
 
 def wait_until(condition, timeout=5.0):
+    """Polls the status until condition holds; the time-out only keeps a broken
+    engine from hanging the test."""
     deadline = time.monotonic() + timeout
     while not condition():
         if time.monotonic() > deadline:
@@ -42,16 +44,33 @@ def wait_until(condition, timeout=5.0):
     return True
 
 
+def engine_cycle(cm):
+    """The engine's cycle counter, as its status publishes it."""
+    status = Z.CoreMotionStatus()
+    assert cm.GetStatus(status) == 0
+    return status.GetCycleCounter(0)
+
+
+def wait_cycles(cm, cycles):
+    """Waits until the engine has run `cycles` more cycles."""
+    start = engine_cycle(cm)
+    assert wait_until(lambda: engine_cycle(cm) >= start + cycles)
+
+
 def test_point_to_point_move(cm):
     assert cm.axisControl.SetServoOn(0, 1) == 0
     assert wait_until(lambda: axis_status(cm, 0).servoOn)
-    t0 = time.monotonic()
+    status = Z.CoreMotionStatus()
+    assert cm.GetStatus(status) == 0 and status.GetCycleTimeMilliseconds(0) == 1.0
+    before = status.GetCycleCounter(0)
     assert cm.motion.StartPos(pos_command(0, 200.0)) == 0
-    assert wait_until(lambda: axis_status(cm, 0).opState == Z.OperationState_Pos, 0.5)
-    assert cm.motion.Wait_TimeMilli(0, 5000) == 0
-    elapsed = time.monotonic() - t0
-    assert 0.25 < elapsed < 2.0
+    assert wait_until(lambda: axis_status(cm, 0).opState == Z.OperationState_Pos)
+    # The wait's own time-out, not the test's clock, bounds how long it may take.
+    assert cm.motion.Wait_TimeMilli(0, 2000) == 0
     s = axis_status(cm, 0)
+    # The move (about 300 ms) took at least as many 1 ms cycles as its profile
+    # lasts: it ran in engine time, and the wait did not end before it.
+    assert engine_cycle(cm) - before >= round(s.profileTotalMilliseconds) > 250
     assert s.posCmd == 200.0 and s.actualPos == 200.0
     assert s.opState == Z.OperationState_Idle and s.motionComplete
     for value in (s.profileAccMilliseconds, s.profileCruiseMilliseconds,
@@ -78,13 +97,14 @@ def test_pause_and_resume_reach_the_original_target(cm):
     assert cm.axisControl.SetServoOn(3, 1) == 0
     assert wait_until(lambda: axis_status(cm, 3).servoOn)
     assert cm.motion.StartPos(pos_command(3, 300.0, velocity=500.0)) == 0
-    time.sleep(0.1)
+    # Paused once the axis cruises: the move is certainly under way.
+    assert wait_until(lambda: axis_status(cm, 3).velocityCmd > 0.0)
     assert cm.motion.Pause(3) == 0
     # A pause decelerates to a stop and holds there.
     assert wait_until(lambda: axis_status(cm, 3).motionPaused
                       and axis_status(cm, 3).velocityCmd == 0.0)
     held = axis_status(cm, 3).posCmd
-    time.sleep(0.05)
+    wait_cycles(cm, 50)
     assert axis_status(cm, 3).posCmd == held and 0 < held < 300.0
     assert cm.motion.Resume(3) == 0
     assert cm.motion.Wait_TimeMilli(3, 5000) == 0
@@ -113,7 +133,9 @@ def test_emergency_stop_stops_every_axis_until_released(cm):
     assert cm.axisControl.SetServoOn_AxisSel(axes, 1) == 0
     assert wait_until(lambda: axis_status(cm, 6).servoOn)
     assert cm.motion.StartPos(2, [pos_command(5, 500.0, 100.0), pos_command(6, -500.0, 100.0)]) == 0
-    time.sleep(0.05)
+    # Stopped while both axes move.
+    assert wait_until(lambda: axis_status(cm, 5).velocityCmd > 0.0
+                      and axis_status(cm, 6).velocityCmd < 0.0)
     assert cm.ExecEStop(Z.EStopLevel_Final) == 0
     assert wait_until(lambda: axis_status(cm, 5).opState == Z.OperationState_Idle
                       and axis_status(cm, 6).opState == Z.OperationState_Idle)

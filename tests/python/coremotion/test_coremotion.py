@@ -307,6 +307,7 @@ def test_quick_reads_and_command_mode(core):
     assert core.cm.axisControl.GetAxisCommandMode(1, None) == 1556
 
 
+# Deliberate: any non-zero state is on; sending its low byte would switch 256 off.
 def test_servo_on_any_non_zero_state_is_on(core):
     control = core.cm.axisControl
     axes = Z.AxisSelection()
