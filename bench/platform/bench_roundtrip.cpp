@@ -7,8 +7,13 @@
 //     688 bytes, the same spin-then-futex hand-over as the transport;
 // (b) qxdll_SendCommand(module 0, command 3, 688-byte out) against a spawned
 //     ZYRAEngine;
-// (c) that engine's CPU over 5 s without any client [% of one core].
-// Stops by itself; the engine it starts is shut down and reaped.
+// (c) that engine's CPU over 5 s without any client [% of one core];
+// (d) 16 client processes at once, each with its own device, round trips as
+//     in (b), against the same engine;
+// then (b) and (d) again against an engine started with ZYRA_SPIN=0 (the
+// futex hand-over only, spinning off on both sides): the baseline of the spin
+// policy (platform/common/spin.h).
+// Stops by itself; the engines it starts are shut down and reaped.
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -173,6 +178,98 @@ double idleCpuPercent(pid_t pid, int seconds) {
     return 100.0 * cpuS / wallS;
 }
 
+
+/* ---- engines and clients ------------------------------------------------- */
+
+/* Starts an engine in a namespace of its own; its pid, or 0. */
+pid_t startEngine(const std::string& ns) {
+    setenv(tp::kNamespaceVariable, ns.c_str(), 1);
+    const std::u16string exe = toU16(ZYRA_ENGINE_EXE);
+    if (qxdll_StartProcess(exe.c_str(), 0, u"ZYRAEngine", 0) != 0 ||
+        !waitFor([] { return qxdll_IsQxLibRunning(u"ZYRAEngine") == 1; }, 10000)) {
+        std::fprintf(stderr, "the engine did not start\n");
+        return 0;
+    }
+    return enginePid(ns);
+}
+
+bool stopEngine(pid_t pid) {
+    uint64_t ctrl = 0;
+    if (qxdll_OpenCtrlChannel(&ctrl, u"ZYRAEngine") == 0) qxdll_Shutdown(&ctrl);
+    for (int waited = 0; waited < 10000; waited += 10) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::fprintf(stderr, "the engine did not stop; killed\n");
+    return false;
+}
+
+/* rounds round trips of module 0, command 3 on a device of its own, after
+ * warmup ones; the times [ns] go to samples. False when a call fails. */
+bool clientRounds(int warmup, int rounds, uint64_t* samples) {
+    uint64_t h = 0;
+    if (qxdll_CreateDevice(&h, u"bench", 0, 0) != 0) return false;
+    uint8_t out[kAnswerSize];
+    bool ok = true;
+    for (int i = 0; i < warmup + rounds && ok; ++i) {
+        uint64_t t0 = monotonicNs();
+        ok = qxdll_SendCommand(h, 0, 3, nullptr, 0, out, kAnswerSize, 0, nullptr) == 0;
+        if (i >= warmup) samples[i - warmup] = monotonicNs() - t0;
+    }
+    qxdll_CloseDevice(&h, 0);
+    return ok;
+}
+
+/* clients processes at once, each with clientRounds; all their times. */
+bool benchClients(int clients, int rounds, Stats* stats) {
+    const size_t bytes = sizeof(std::atomic<int>) + sizeof(uint64_t) * size_t(clients) * rounds;
+    void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED) return false;
+    auto* ready = new (mem) std::atomic<int>(0);
+    auto* samples = reinterpret_cast<uint64_t*>(static_cast<uint8_t*>(mem) + sizeof(std::atomic<int>));
+    std::vector<pid_t> children;
+    for (int c = 0; c < clients; ++c) {
+        pid_t child = fork();
+        if (child == 0) {
+            // Everyone starts together, once every client runs.
+            ready->fetch_add(1);
+            while (ready->load() < clients) std::this_thread::yield();
+            _exit(clientRounds(kWarmup / 10, rounds, samples + size_t(c) * rounds) ? 0 : 1);
+        }
+        if (child > 0) children.push_back(child);
+    }
+    bool ok = children.size() == size_t(clients);
+    for (pid_t child : children) {
+        int status = 0;
+        ok = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+    }
+    if (ok) *stats = summarise(std::vector<uint64_t>(samples, samples + size_t(clients) * rounds));
+    munmap(mem, bytes);
+    return ok;
+}
+
+struct EngineFigures {
+    double idleCpu = -1;
+    Stats one{};
+    Stats many{};
+};
+
+/* (b), (c) and (d) against a fresh engine; false on any failure. */
+bool benchEngine(const std::string& ns, int rounds, int clients, bool idle, EngineFigures* f) {
+    pid_t pid = startEngine(ns);
+    if (!pid) return false;
+    if (idle) f->idleCpu = idleCpuPercent(pid, 5);  // (c) first: no client has a device yet
+    std::vector<uint64_t> samples(static_cast<size_t>(rounds));
+    bool ok = clientRounds(kWarmup, rounds, samples.data());
+    if (ok) f->one = summarise(std::move(samples));
+    else std::fprintf(stderr, "round trips of one client failed\n");
+    if (ok && !(ok = benchClients(clients, rounds / 4, &f->many)))
+        std::fprintf(stderr, "round trips of %d clients failed\n", clients);
+    return stopEngine(pid) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +277,7 @@ int main(int argc, char** argv) {
     bool rawOnly = argc > 1 && std::string(argv[1]) == "--raw-only";
     int argRounds = argc > (rawOnly ? 2 : 1) ? std::atoi(argv[rawOnly ? 2 : 1]) : 20000;
     int rounds = argRounds < 100 ? 100 : argRounds;
+    constexpr int kClients = 16;
     // Engines we start are re-parented to us, so we reap them.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
 
@@ -192,60 +290,25 @@ int main(int argc, char** argv) {
                 kAnswerSize, rounds, raw.medianUs, raw.p99Us);
     if (rawOnly) return 0;
 
-    std::string ns = "bench-" + std::to_string(getpid());
-    setenv(tp::kNamespaceVariable, ns.c_str(), 1);
-    const std::u16string exe = toU16(ZYRA_ENGINE_EXE);
-    if (qxdll_StartProcess(exe.c_str(), 0, u"ZYRAEngine", 0) != 0 ||
-        !waitFor([] { return qxdll_IsQxLibRunning(u"ZYRAEngine") == 1; }, 10000)) {
-        std::fprintf(stderr, "the engine did not start\n");
-        return 1;
-    }
-    pid_t pid = enginePid(ns);
-    int exitCode = 0;
+    const std::string ns = "bench-" + std::to_string(getpid());
+    EngineFigures spin, futex;
+    if (!benchEngine(ns, rounds, kClients, true, &spin)) return 1;
+    setenv("ZYRA_SPIN", "0", 1);  // the engine started next and our clients: futex only
+    bool baseline = benchEngine(ns + "-futex", rounds, kClients, false, &futex);
+    unsetenv("ZYRA_SPIN");
+    if (!baseline) return 1;
 
-    // (c) first: no client has a device yet.
-    double idle = idleCpuPercent(pid, 5);
-    uint64_t h = 0;
-    if (qxdll_CreateDevice(&h, u"bench", 0, 0) != 0) {
-        std::fprintf(stderr, "CreateDevice failed\n");
-        exitCode = 1;
-    } else {
-        std::vector<uint64_t> samples;
-        samples.reserve(static_cast<size_t>(rounds));
-        uint8_t out[kAnswerSize];
-        for (int i = 0; i < kWarmup + rounds && exitCode == 0; ++i) {
-            uint64_t t0 = monotonicNs();
-            int32_t r = qxdll_SendCommand(h, 0, 3, nullptr, 0, out, kAnswerSize, 0, nullptr);
-            uint64_t ns1 = monotonicNs() - t0;
-            if (r != 0) {
-                std::fprintf(stderr, "SendCommand answered %d\n", r);
-                exitCode = 1;
-            }
-            if (i >= kWarmup) samples.push_back(ns1);
-        }
-        qxdll_CloseDevice(&h, 0);
-        if (exitCode == 0) {
-            Stats eng = summarise(std::move(samples));
-            std::printf("(b) qxdll_SendCommand(0, 3, %u B out), %d rounds: median %.2f us, p99 %.2f us\n",
-                        kAnswerSize, rounds, eng.medianUs, eng.p99Us);
-            std::printf("    ratio to raw: median %.2fx, p99 %.2fx\n", eng.medianUs / raw.medianUs,
-                        eng.p99Us / raw.p99Us);
-        }
-    }
-    std::printf("(c) engine idle CPU over 5 s, no client: %.2f %% of one core\n", idle);
-
-    uint64_t ctrl = 0;
-    if (qxdll_OpenCtrlChannel(&ctrl, u"ZYRAEngine") == 0) qxdll_Shutdown(&ctrl);
-    bool gone = false;
-    for (int waited = 0; waited < 10000 && !gone; waited += 10) {
-        gone = waitpid(pid, nullptr, WNOHANG) == pid;
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!gone) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        std::fprintf(stderr, "the engine did not stop; killed\n");
-        exitCode = 1;
-    }
-    return exitCode;
+    std::printf("(b) qxdll_SendCommand(0, 3, %u B out), %d rounds: median %.2f us, p99 %.2f us\n",
+                kAnswerSize, rounds, spin.one.medianUs, spin.one.p99Us);
+    std::printf("    ratio to raw: median %.2fx, p99 %.2fx\n", spin.one.medianUs / raw.medianUs,
+                spin.one.p99Us / raw.p99Us);
+    std::printf("    futex only: median %.2f us, p99 %.2f us\n", futex.one.medianUs,
+                futex.one.p99Us);
+    std::printf("(c) engine idle CPU over 5 s, no client: %.2f %% of one core\n", spin.idleCpu);
+    std::printf("(d) %d clients at once, %d rounds each: median %.2f us, p99 %.2f us\n", kClients,
+                rounds / 4, spin.many.medianUs, spin.many.p99Us);
+    std::printf("    futex only: median %.2f us, p99 %.2f us; ratio median %.2fx, p99 %.2fx\n",
+                futex.many.medianUs, futex.many.p99Us, spin.many.medianUs / futex.many.medianUs,
+                spin.many.p99Us / futex.many.p99Us);
+    return 0;
 }

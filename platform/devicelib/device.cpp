@@ -188,11 +188,17 @@ int32_t Device::waitAnswer(uint32_t seq, uint32_t timeoutMs) {
     std::atomic<uint32_t>& ans = header_->ansSeq;
     if (ans.load(std::memory_order_acquire) == seq) return rc::kOk;
     const uint64_t started = os::monotonicNs();
-    const uint64_t spinUntil = started + transport::kClientSpinNs;
-    for (unsigned n = 1;; ++n) {
-        os::cpuRelax();
-        if (ans.load(std::memory_order_acquire) == seq) return rc::kOk;
-        if ((n & 63) == 0 && os::monotonicNs() >= spinUntil) break;
+    if (const uint64_t budget = spin_.next()) {
+        const uint64_t spinUntil = started + budget;
+        for (unsigned n = 1;; ++n) {
+            os::cpuRelax();
+            if (ans.load(std::memory_order_acquire) == seq) {
+                spin_.spun(true);
+                return rc::kOk;
+            }
+            if ((n & 63) == 0 && os::monotonicNs() >= spinUntil) break;
+        }
+        spin_.spun(false);
     }
     // The time-out counts from the start of the wait (0: no limit).
     const uint64_t deadlineNs = timeoutMs ? started + uint64_t{timeoutMs} * 1000000u : 0;

@@ -36,6 +36,7 @@
 #include "handle_table.h"
 #include "os.h"
 #include "qxdll.h"
+#include "spin.h"
 #include "transport.h"
 
 namespace zyra::devicelib {
@@ -145,6 +146,7 @@ private:
 
     std::mutex commandMu_;  // one command at a time; guards the fields below
     bool busy_ = false;  // the request lastSeq_ timed out unanswered
+    SpinBudget spin_{transport::kClientSpinNs};  // guarded by commandMu_
     uint32_t lastSeq_ = 0;
 
     std::atomic<bool> statisticOn_{false};

@@ -81,11 +81,15 @@ void DeviceService::run() {
     while (!stop_.load(std::memory_order_relaxed)) {
         uint32_t seq = header_->reqSeq.load(std::memory_order_acquire);
         if (seq == last && justAnswered) {
-            uint64_t until = os::monotonicNs() + transport::kEngineSpinNs;
-            for (unsigned n = 0; seq == last; ++n) {
-                os::cpuRelax();
-                seq = header_->reqSeq.load(std::memory_order_acquire);
-                if ((n & 63) == 63 && (os::monotonicNs() > until || stop_.load())) break;
+            // The client's next request often follows at once; see spin.h.
+            if (const uint64_t budget = spin_.next()) {
+                uint64_t until = os::monotonicNs() + budget;
+                for (unsigned n = 0; seq == last; ++n) {
+                    os::cpuRelax();
+                    seq = header_->reqSeq.load(std::memory_order_acquire);
+                    if ((n & 63) == 63 && (os::monotonicNs() > until || stop_.load())) break;
+                }
+                spin_.spun(seq != last);
             }
             justAnswered = false;
         }

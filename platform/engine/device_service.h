@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "os.h"
+#include "spin.h"
 #include "transport.h"
 
 namespace zyra::engine {
@@ -67,6 +68,7 @@ private:
     transport::ChannelHeader* header_ = nullptr;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    SpinBudget spin_{transport::kEngineSpinNs};  // the service thread's own
     std::atomic<bool> exited_{true};
 };
 
