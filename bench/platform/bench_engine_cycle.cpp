@@ -52,9 +52,11 @@ void putProfile(uint8_t* p, int32_t type, double v, double a) {
 }
 
 int32_t command(CoreMotionModule& m, uint32_t cmd, const std::vector<uint8_t>& in) {
-    zyra::engine::Request rq;
-    return m.handle(cmd, in.data(), static_cast<uint32_t>(in.size()), nullptr, 0, nullptr, 0,
-                    nullptr, 0, rq);
+    zyra::engine::Command c;
+    c.request.moduleId = CoreMotionModule::kModuleId;
+    c.request.commandId = cmd;
+    c.in = zyra::engine::InBlock{in.data(), static_cast<uint32_t>(in.size())};
+    return zyra::engine::dispatch(m, c, false);
 }
 
 // Moves every even axis back and forth (types 0, 1, 7 in turn) and jogs every odd one.

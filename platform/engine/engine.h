@@ -47,6 +47,9 @@ class DeviceService;
 struct EngineConfig {
     std::string ns;          // engine namespace (validNamespace)
     uint32_t cycleUs = 1000;  // cycle period [us]
+    // Serve the modules' test-hook commands (CommandKind::TestHook); off,
+    // they answer 304 like unknown ids.
+    bool testHooks = false;
 };
 
 enum class StartResult { Ok = 0, AlreadyRunning = 1, Failed = 2 };
@@ -81,6 +84,7 @@ public:
 
     const std::string& ns() const { return config_.ns; }
     uint32_t cycleUs() const { return config_.cycleUs; }
+    bool testHooks() const { return config_.testHooks; }
     uint64_t instance() const { return instance_; }
     transport::EngineState state() const;
     void setState(transport::EngineState state);

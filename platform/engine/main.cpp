@@ -110,9 +110,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    config.testHooks = testHooks;
     zyra::engine::Engine engine(config);
     engine.registerModule(zyra::engine::CoreMotionModule::kModuleId,
-                          std::make_shared<zyra::engine::CoreMotionModule>(testHooks));
+                          std::make_shared<zyra::engine::CoreMotionModule>());
     std::string why;
     zyra::engine::StartResult started = engine.start(&why);
     if (started != zyra::engine::StartResult::Ok) {

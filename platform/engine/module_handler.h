@@ -1,16 +1,23 @@
 /*
  * Module handlers: the engine's command decoders, one per module id.
  *
- * A handler is registered before the engine starts. handle() runs on the
- * service thread of the device that sent the command, so several devices can
- * be inside one handler at once; cycle() runs on the cycle thread. A handler
+ * A handler is registered before the engine starts. Its commands run on the
+ * service thread of the device that sent them, so several devices can be
+ * inside one handler at once; cycle() runs on the cycle thread. A handler
  * guards its own state.
+ *
+ * Every handler lists its commands in a table (command_table.h): id, name,
+ * the sizes of in record it takes, the function that serves it. The engine
+ * answers from the table itself what is the same for every module: 304 for
+ * an id the table does not hold, 1555 (rc::kWrongInSize) for a record whose
+ * size the entry refuses, 304 for a test hook while the engine runs without
+ * them. The handler function sees only commands that passed.
  *
  * Records: in/in2 hold exactly the bytes the client sent (null when the size
  * is 0); out/out2 are zeroed buffers of the sizes the client asked for. A
- * handler reads them with zyra::le::Reader/Writer, refuses an in record of
- * the wrong size with rc::kWrongInSize and an out record too small for its
- * answer with rc::kOutTooSmall, and never reads past inSize.
+ * handler reads them with zyra::le::Reader/Writer, refuses a record whose
+ * contents do not fit with rc::kWrongInSize and an out record too small for
+ * its answer with rc::kOutTooSmall, and never reads past in.size.
  */
 #ifndef ZYRA_PLATFORM_ENGINE_MODULE_HANDLER_H
 #define ZYRA_PLATFORM_ENGINE_MODULE_HANDLER_H
@@ -24,6 +31,7 @@
 namespace zyra::engine {
 
 class Engine;
+class CommandTable;
 
 /* What the engine knows about the command being handled. */
 struct Request {
@@ -48,6 +56,27 @@ struct Request {
     bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 };
 
+/* Bytes the client sent: data is null when size is 0. */
+struct InBlock {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+
+/* A zeroed answer buffer of the size the client asked for. */
+struct OutBlock {
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+
+/* One command as a handler function sees it. */
+struct Command {
+    Request request;
+    InBlock in, in2;
+    OutBlock out, out2;
+
+    uint32_t id() const { return request.commandId; }
+};
+
 /* How a module shows in the engine's module list (module 0, command 2).
  * Texts are cut to their fields (32, 16 and 512 UTF-16 units with the 0). */
 struct ModuleDescription {
@@ -68,11 +97,8 @@ public:
      * published here (Engine::publishImage). */
     virtual void attach(Engine& engine) { (void)engine; }
 
-    /* One command. Returns 0 or a result code (rc::kNotSupported for an
-     * unknown command id). */
-    virtual int32_t handle(uint32_t commandId, const uint8_t* in, uint32_t inSize,
-                           const uint8_t* in2, uint32_t in2Size, uint8_t* out, uint32_t outSize,
-                           uint8_t* out2, uint32_t out2Size, const Request& request) = 0;
+    /* The commands the module serves; the same table for the module's life. */
+    virtual const CommandTable& commands() const = 0;
 
     /* Each cycle, on the cycle thread; cycleCounter counts from 1. */
     virtual void cycle(uint64_t cycleCounter) { (void)cycleCounter; }

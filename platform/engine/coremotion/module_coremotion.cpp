@@ -217,11 +217,10 @@ struct CoreMotionModule::Wait {
     uint64_t seq[L::kMaxAxes] = {};
 };
 
-CoreMotionModule::CoreMotionModule(bool testCommands)
+CoreMotionModule::CoreMotionModule()
     : axes_(new Axis[kAxes]),
       waits_(new Wait[transport::kMaxDevices]),
-      scratch_(new Plan[kAxes]),
-      testCommands_(testCommands) {}
+      scratch_(new Plan[kAxes]) {}
 
 CoreMotionModule::~CoreMotionModule() = default;
 
@@ -737,111 +736,94 @@ void CoreMotionModule::publish(uint64_t counter, const bool* stage) {
 
 /* ---- commands ---------------------------------------------------------------- */
 
-int32_t CoreMotionModule::handle(uint32_t commandId, const uint8_t* in, uint32_t inSize,
-                                 const uint8_t* in2, uint32_t in2Size, uint8_t* out,
-                                 uint32_t outSize, uint8_t* out2, uint32_t out2Size,
-                                 const Request& request) {
-    int32_t result =
-        dispatch(commandId, in, inSize, in2, in2Size, out, outSize, out2, out2Size, request);
+template <int32_t (CoreMotionModule::*F)(const Command&)>
+int32_t CoreMotionModule::served(ModuleHandler& module, const Command& command) {
+    auto& self = static_cast<CoreMotionModule&>(module);
+    const int32_t result = (self.*F)(command);
     // After the command's changes: the next cycle stages every axis again.
-    std::lock_guard<std::mutex> lock(mu_);
-    dirty_ = true;
+    std::lock_guard<std::mutex> lock(self.mu_);
+    self.dirty_ = true;
     return result;
 }
 
-int32_t CoreMotionModule::dispatch(uint32_t commandId, const uint8_t* in, uint32_t inSize,
-                                 const uint8_t* in2, uint32_t in2Size, uint8_t* out,
-                                 uint32_t outSize, uint8_t* out2, uint32_t out2Size,
-                                 const Request& request) {
-    (void)in2;
-    (void)out2;
-    (void)out2Size;
-    (void)request;
-    if (in2Size != 0) return rc::kWrongInSize;
-    if (inSize != 0 && !in) return rc::kWrongInSize;
-    switch (commandId) {
-        case kGetVersion: {
-            if (inSize != 0) return rc::kWrongInSize;
-            if (outSize < 16) return rc::kOutTooSmall;
-            le::putI32(out + 0, 3);
-            le::putI32(out + 4, 6);
-            le::putI32(out + 8, 0);
-            le::putI32(out + 12, 0);
-            return rc::kOk;
-        }
-        case kClearVibrationStatus: {
-            std::vector<uint32_t> axes;
-            return readAxisList(in, inSize, L::kAxisListSize, true, &axes);
-        }
-        case kExecEStop:
-            return execEStop(in, inSize);
-        case kReleaseEStop: {
-            if (inSize != 0) return rc::kWrongInSize;
-            std::lock_guard<std::mutex> lock(mu_);
-            estop_ = false;
-            estopLevel_ = 0;
-            return rc::kOk;
-        }
-        case kTriggerFlightRecorder:
-        case kResetFlightRecorder:
-            return inSize == 0 ? rc::kOk : rc::kWrongInSize;
-        case kSetServoOn:
-            return servoOn(in, inSize);
-        case kClearAmpAlarm:
-        case kClearAxisAlarm:
-            return clearAlarm(commandId, in, inSize);
-        case kSetAxisCommandMode:
-            return setCommandMode(in, inSize);
-        case kGetAxisCommandMode:
-            return getCommandMode(in, inSize, out, outSize);
-        case kStartPos:
-        case kStartVelToPos:
-        case kStartTrqToPos:
-            return startPos(commandId, in, inSize);
-        case kStartJog:
-        case kStartPosToJogTrigger:
-            return startJog(commandId, in, inSize);
-        case kStartPosToJog:
-            return startPosToJog(in, inSize);
-        case kStop:
-        case kQuickStop:
-            return stopList(commandId, in, inSize);
-        case kStopDec:
-        case kTimedStop:
-            return stopValues(commandId, in, inSize);
-        case kPause:
-        case kResume:
-            return pauseResume(commandId, in, inSize);
-        case kWaitAxes:
-            return waitAxes(in, inSize);
-        case kWaitCondition:
-            return waitCondition(in, inSize);
-        case kOverride:
-            return override(in, inSize);
-        case kStopJogAtPos:
-            return stopJogAtPos(in, inSize);
-        case kSuperimposeMov:
-            return superimpose(in, inSize);
-        case kStopSuperimpose:
-            return stopSuperimpose(in, inSize);
-        case kTestHookCommand: {
-            if (!testCommands_) return rc::kNotSupported;
-            if (inSize != 12) return rc::kWrongInSize;
-            const uint32_t op = le::getU32(in), axis = le::getU32(in + 4);
-            const int32_t value = le::getI32(in + 8);
-            if (axis >= kAxes) return code::kAxisArgument;
-            if (op == 0) {
-                setOffline(axis, value != 0);
-            } else if (op == 1) {
-                raiseAmpAlarm(axis, value);
-            } else {
-                return rc::kWrongInSize;
-            }
-            return rc::kOk;
-        }
-        default:
-            return rc::kNotSupported;
+const CommandTable& CoreMotionModule::commands() const {
+    using M = CoreMotionModule;
+    const SizeRule none = SizeRule::none();
+    // Entry lists: at least their count; the count says how much follows.
+    const SizeRule entries = SizeRule::atLeast(L::kCountSize);
+    const SizeRule axisList = SizeRule::exact(L::kAxisListSize);
+    static const CommandTable table{
+        {kGetVersion, "GetVersion", none, &served<&M::getVersion>},
+        {kClearVibrationStatus, "ClearVibrationStatus", axisList, &served<&M::clearVibrationStatus>},
+        {kExecEStop, "ExecEStop", SizeRule::exact(4), &served<&M::execEStop>},
+        {kReleaseEStop, "ReleaseEStop", none, &served<&M::releaseEStop>},
+        {kTriggerFlightRecorder, "TriggerFlightRecorder", none, &served<&M::accept>},
+        {kResetFlightRecorder, "ResetFlightRecorder", none, &served<&M::accept>},
+        {kSetServoOn, "SetServoOn", SizeRule::exact(L::kMaskSize + 1), &served<&M::servoOn>},
+        {kClearAmpAlarm, "ClearAmpAlarm", SizeRule::exact(L::kMaskSize), &served<&M::clearAlarm>},
+        {kClearAxisAlarm, "ClearAxisAlarm", SizeRule::exact(L::kMaskSize), &served<&M::clearAlarm>},
+        {kSetAxisCommandMode, "SetAxisCommandMode", SizeRule::exact(L::kMaskSize + 4),
+         &served<&M::setCommandMode>},
+        {kGetAxisCommandMode, "GetAxisCommandMode", SizeRule::exact(4), &served<&M::getCommandMode>},
+        {kStartPos, "StartPos", entries, &served<&M::startPos>},
+        {kStartVelToPos, "StartVelToPos", entries, &served<&M::startPos>},
+        {kStartTrqToPos, "StartTrqToPos", entries, &served<&M::startPos>},
+        {kStartJog, "StartJog", entries, &served<&M::startJog>},
+        {kStartPosToJogTrigger, "StartJogTrigger", entries, &served<&M::startJog>},
+        {kStartPosToJog, "StartPosToJog", entries, &served<&M::startPosToJog>},
+        {kStop, "Stop", axisList, &served<&M::stopList>},
+        {kStopDec, "StopDec", SizeRule::exact(L::kAxisValueListSize), &served<&M::stopValues>},
+        {kQuickStop, "ExecQuickStop", axisList, &served<&M::stopList>},
+        {kTimedStop, "ExecTimedStop", SizeRule::exact(L::kAxisValueListSize), &served<&M::stopValues>},
+        {kPause, "Pause", axisList, &served<&M::pauseResume>},
+        {kResume, "Resume", axisList, &served<&M::pauseResume>},
+        {kWaitAxes, "Wait", SizeRule::exact(L::kWaitAxesSize), &served<&M::waitAxes>},
+        {kWaitCondition, "WaitCondition", SizeRule::exact(L::kWaitConditionSize), &served<&M::waitCondition>},
+        {kOverride, "Override", entries, &served<&M::override>},
+        {kStopJogAtPos, "StopJogAtPos", entries, &served<&M::stopJogAtPos>},
+        {kSuperimposeMov, "SuperimposeMov", entries, &served<&M::superimpose>},
+        {kStopSuperimpose, "StopSuperimpose", axisList, &served<&M::stopSuperimpose>},
+        {kTestHookCommand, "TestHook", SizeRule::exact(12), &served<&M::testHook>, none,
+         CommandKind::TestHook},
+    };
+    return table;
+}
+
+int32_t CoreMotionModule::getVersion(const Command& c) {
+    if (c.out.size < 16) return rc::kOutTooSmall;
+    le::putI32(c.out.data + 0, 3);
+    le::putI32(c.out.data + 4, 6);
+    le::putI32(c.out.data + 8, 0);
+    le::putI32(c.out.data + 12, 0);
+    return rc::kOk;
+}
+
+int32_t CoreMotionModule::clearVibrationStatus(const Command& c) {
+    std::vector<uint32_t> axes;
+    return readAxisList(c.in.data, c.in.size, L::kAxisListSize, true, &axes);
+}
+
+int32_t CoreMotionModule::releaseEStop(const Command&) {
+    std::lock_guard<std::mutex> lock(mu_);
+    estop_ = false;
+    estopLevel_ = 0;
+    return rc::kOk;
+}
+
+int32_t CoreMotionModule::accept(const Command&) { return rc::kOk; }
+
+int32_t CoreMotionModule::testHook(const Command& c) {
+    const uint32_t op = le::getU32(c.in.data), axis = le::getU32(c.in.data + 4);
+    const int32_t value = le::getI32(c.in.data + 8);
+    if (axis >= kAxes) return code::kAxisArgument;
+    if (op == 0) {
+        setOffline(axis, value != 0);
+    } else if (op == 1) {
+        raiseAmpAlarm(axis, value);
+    } else {
+        return rc::kWrongInSize;
     }
+    return rc::kOk;
 }
 
 /* -- record readers -- */
@@ -977,7 +959,9 @@ int32_t checkDuplicates(const std::vector<uint32_t>& axes) {
 
 /* -- axis control -- */
 
-int32_t CoreMotionModule::servoOn(const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::servoOn(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
     if (inSize != L::kMaskSize + 1) return rc::kWrongInSize;
     const bool on = in[L::kMaskSize] != 0;
     std::lock_guard<std::mutex> lock(mu_);
@@ -1000,7 +984,10 @@ int32_t CoreMotionModule::servoOn(const uint8_t* in, uint32_t inSize) {
     return rc::kOk;
 }
 
-int32_t CoreMotionModule::clearAlarm(uint32_t cmd, const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::clearAlarm(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
+    const uint32_t cmd = c.id();
     if (inSize != L::kMaskSize) return rc::kWrongInSize;
     std::lock_guard<std::mutex> lock(mu_);
     for (uint32_t i = 0; i < kAxes; ++i) {
@@ -1019,7 +1006,9 @@ int32_t CoreMotionModule::clearAlarm(uint32_t cmd, const uint8_t* in, uint32_t i
     return rc::kOk;
 }
 
-int32_t CoreMotionModule::setCommandMode(const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::setCommandMode(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
     if (inSize != L::kMaskSize + 4) return rc::kWrongInSize;
     const int32_t mode = le::getI32(in + L::kMaskSize);
     if (mode < 0 || mode > 2) return code::kCommandMode;
@@ -1036,8 +1025,11 @@ int32_t CoreMotionModule::setCommandMode(const uint8_t* in, uint32_t inSize) {
     return rc::kOk;
 }
 
-int32_t CoreMotionModule::getCommandMode(const uint8_t* in, uint32_t inSize, uint8_t* out,
-                                         uint32_t outSize) {
+int32_t CoreMotionModule::getCommandMode(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
+    uint8_t* out = c.out.data;
+    const uint32_t outSize = c.out.size;
     if (inSize != 4) return rc::kWrongInSize;
     if (outSize < 4) return rc::kOutTooSmall;
     const uint32_t axis = le::getU32(in);
@@ -1047,7 +1039,9 @@ int32_t CoreMotionModule::getCommandMode(const uint8_t* in, uint32_t inSize, uin
     return rc::kOk;
 }
 
-int32_t CoreMotionModule::execEStop(const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::execEStop(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
     if (inSize != 4) return rc::kWrongInSize;
     const int32_t level = le::getI32(in) == 1 ? 1 : 0;
     std::lock_guard<std::mutex> lock(mu_);
@@ -1087,7 +1081,10 @@ int32_t CoreMotionModule::execEStop(const uint8_t* in, uint32_t inSize) {
 
 /* -- starts -- */
 
-int32_t CoreMotionModule::startPos(uint32_t cmd, const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::startPos(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
+    const uint32_t cmd = c.id();
     std::vector<Entry> entries;
     std::vector<EventSpec> events;
     uint32_t tk = 0;
@@ -1144,7 +1141,10 @@ int32_t CoreMotionModule::startPos(uint32_t cmd, const uint8_t* in, uint32_t inS
     return rc::kOk;
 }
 
-int32_t CoreMotionModule::startJog(uint32_t cmd, const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::startJog(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
+    const uint32_t cmd = c.id();
     std::vector<Entry> entries;
     std::vector<EventSpec> events;
     uint32_t tk = 0;
@@ -1226,7 +1226,9 @@ bool posToJogTriggered(const CoreMotionModule::Entry& e) {
 
 }  // namespace
 
-int32_t CoreMotionModule::startPosToJog(const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::startPosToJog(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
     if (inSize < L::kCountSize) return rc::kWrongInSize;
     const uint32_t count = le::getU32(in);
     if (count == 0 || count > kAxes) return code::kAxisCount;
@@ -1344,7 +1346,10 @@ void stopAxis(CoreMotionModule::Axis& a, double dec, int32_t detail, double cycl
 
 }  // namespace
 
-int32_t CoreMotionModule::stopList(uint32_t cmd, const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::stopList(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
+    const uint32_t cmd = c.id();
     std::vector<uint32_t> axes;
     int32_t r = readAxisList(in, inSize, L::kAxisListSize, false, &axes);
     if (r) return r;
@@ -1361,7 +1366,10 @@ int32_t CoreMotionModule::stopList(uint32_t cmd, const uint8_t* in, uint32_t inS
     return rc::kOk;
 }
 
-int32_t CoreMotionModule::stopValues(uint32_t cmd, const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::stopValues(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
+    const uint32_t cmd = c.id();
     if (inSize != L::kAxisValueListSize) return rc::kWrongInSize;
     const uint32_t count = le::getU32(in);
     if (count == 0 || count > kAxes) return code::kAxisCount;
@@ -1389,7 +1397,10 @@ int32_t CoreMotionModule::stopValues(uint32_t cmd, const uint8_t* in, uint32_t i
     return rc::kOk;
 }
 
-int32_t CoreMotionModule::pauseResume(uint32_t cmd, const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::pauseResume(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
+    const uint32_t cmd = c.id();
     std::vector<uint32_t> axes;
     int32_t r = readAxisList(in, inSize, L::kAxisListSize, false, &axes);
     if (r) return r;
@@ -1466,7 +1477,9 @@ int32_t CoreMotionModule::installWait(int32_t deviceId, int32_t type,
     return rc::kOk;
 }
 
-int32_t CoreMotionModule::waitAxes(const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::waitAxes(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
     if (inSize != L::kWaitAxesSize) return rc::kWrongInSize;
     std::vector<uint32_t> axes;
     int32_t r = readAxisList(in, L::kAxisListSize, L::kAxisListSize, false, &axes);
@@ -1476,7 +1489,9 @@ int32_t CoreMotionModule::waitAxes(const uint8_t* in, uint32_t inSize) {
     return installWait(deviceId, 0, axes);
 }
 
-int32_t CoreMotionModule::waitCondition(const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::waitCondition(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
     if (inSize != L::kWaitConditionSize) return rc::kWrongInSize;
     const int32_t type = le::getI32(in + L::kWcType);
     if (type < 0 || type > 3) return rc::kWrongInSize;
@@ -1507,7 +1522,9 @@ int32_t CoreMotionModule::readUntriggeredEntries(const uint8_t* in, uint32_t inS
     return checkDuplicates(axesOf(*entries));
 }
 
-int32_t CoreMotionModule::override(const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::override(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
     std::vector<Entry> entries;
     int32_t r = readUntriggeredEntries(in, inSize, &entries);
     if (r) return r;
@@ -1563,7 +1580,9 @@ int32_t CoreMotionModule::override(const uint8_t* in, uint32_t inSize) {
     return rc::kOk;
 }
 
-int32_t CoreMotionModule::stopJogAtPos(const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::stopJogAtPos(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
     std::vector<Entry> entries;
     int32_t r = readUntriggeredEntries(in, inSize, &entries);
     if (r) return r;
@@ -1592,7 +1611,9 @@ int32_t CoreMotionModule::stopJogAtPos(const uint8_t* in, uint32_t inSize) {
     return rc::kOk;
 }
 
-int32_t CoreMotionModule::superimpose(const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::superimpose(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
     std::vector<Entry> entries;
     int32_t r = readUntriggeredEntries(in, inSize, &entries);
     if (r) return r;
@@ -1623,7 +1644,9 @@ int32_t CoreMotionModule::superimpose(const uint8_t* in, uint32_t inSize) {
     return rc::kOk;
 }
 
-int32_t CoreMotionModule::stopSuperimpose(const uint8_t* in, uint32_t inSize) {
+int32_t CoreMotionModule::stopSuperimpose(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
     std::vector<uint32_t> axes;
     int32_t r = readAxisList(in, inSize, L::kAxisListSize, true, &axes);
     if (r) return r;

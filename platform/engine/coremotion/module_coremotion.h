@@ -49,8 +49,8 @@
  * Test hooks. In-process (C++): offline switch, amplifier alarm, manual
  * cycles (the engine's own cycles are ignored and the test runs
  * runCycles(n)), cycle timing for the benchmark. Through the device library,
- * only when the module was built with test commands on (ZYRAEngine
- * --test-hooks, or ZYRA_ENGINE_TEST_HOOKS=1 in its environment):
+ * only when the engine runs with test hooks (ZYRAEngine --test-hooks, or
+ * ZYRA_ENGINE_TEST_HOOKS=1 in its environment; EngineConfig::testHooks):
  *   200 TestHook  in 12 bytes {u32 op, u32 axis, i32 value}:
  *                 op 0: axis offline (value != 0) or online again;
  *                 op 1: amplifier alarm with code value (servo drops)
@@ -67,6 +67,7 @@
 #include <vector>
 
 #include "coremotion_layout.h"
+#include "command_table.h"
 #include "module_handler.h"
 #include "zyra/motion/plan.h"
 
@@ -84,13 +85,11 @@ public:
 
     static constexpr uint32_t kTestHookCommand = 200;
 
-    explicit CoreMotionModule(bool testCommands = false);
+    CoreMotionModule();
     ~CoreMotionModule() override;
 
     void attach(Engine& engine) override;
-    int32_t handle(uint32_t commandId, const uint8_t* in, uint32_t inSize, const uint8_t* in2,
-                   uint32_t in2Size, uint8_t* out, uint32_t outSize, uint8_t* out2,
-                   uint32_t out2Size, const Request& request) override;
+    const CommandTable& commands() const override;
     void cycle(uint64_t cycleCounter) override;
     ModuleDescription describe() const override;
     void deviceClosed(int32_t deviceId) override;
@@ -121,9 +120,8 @@ public:
 private:
 
     void step(uint64_t counter);
-    int32_t dispatch(uint32_t commandId, const uint8_t* in, uint32_t inSize, const uint8_t* in2,
-                     uint32_t in2Size, uint8_t* out, uint32_t outSize, uint8_t* out2,
-                     uint32_t out2Size, const Request& request);
+    template <int32_t (CoreMotionModule::*F)(const Command&)>
+    static int32_t served(ModuleHandler& module, const Command& command);
     void stepAxis(uint32_t i);
     void evaluateTriggers();
     void evaluateWaits();
@@ -131,23 +129,28 @@ private:
     static bool moving(const Axis& a);
     void stageAxis(uint32_t i, uint8_t* block, uint8_t* acyclic) const;
 
-    int32_t servoOn(const uint8_t* in, uint32_t inSize);
-    int32_t clearAlarm(uint32_t cmd, const uint8_t* in, uint32_t inSize);
-    int32_t setCommandMode(const uint8_t* in, uint32_t inSize);
-    int32_t getCommandMode(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize);
-    int32_t execEStop(const uint8_t* in, uint32_t inSize);
-    int32_t startPos(uint32_t cmd, const uint8_t* in, uint32_t inSize);
-    int32_t startJog(uint32_t cmd, const uint8_t* in, uint32_t inSize);
-    int32_t startPosToJog(const uint8_t* in, uint32_t inSize);
-    int32_t stopList(uint32_t cmd, const uint8_t* in, uint32_t inSize);
-    int32_t stopValues(uint32_t cmd, const uint8_t* in, uint32_t inSize);
-    int32_t pauseResume(uint32_t cmd, const uint8_t* in, uint32_t inSize);
-    int32_t waitAxes(const uint8_t* in, uint32_t inSize);
-    int32_t waitCondition(const uint8_t* in, uint32_t inSize);
-    int32_t override(const uint8_t* in, uint32_t inSize);
-    int32_t stopJogAtPos(const uint8_t* in, uint32_t inSize);
-    int32_t superimpose(const uint8_t* in, uint32_t inSize);
-    int32_t stopSuperimpose(const uint8_t* in, uint32_t inSize);
+    int32_t getVersion(const Command& c);
+    int32_t clearVibrationStatus(const Command& c);
+    int32_t releaseEStop(const Command& c);
+    int32_t accept(const Command& c);
+    int32_t testHook(const Command& c);
+    int32_t servoOn(const Command& c);
+    int32_t clearAlarm(const Command& c);
+    int32_t setCommandMode(const Command& c);
+    int32_t getCommandMode(const Command& c);
+    int32_t execEStop(const Command& c);
+    int32_t startPos(const Command& c);
+    int32_t startJog(const Command& c);
+    int32_t startPosToJog(const Command& c);
+    int32_t stopList(const Command& c);
+    int32_t stopValues(const Command& c);
+    int32_t pauseResume(const Command& c);
+    int32_t waitAxes(const Command& c);
+    int32_t waitCondition(const Command& c);
+    int32_t override(const Command& c);
+    int32_t stopJogAtPos(const Command& c);
+    int32_t superimpose(const Command& c);
+    int32_t stopSuperimpose(const Command& c);
 
     int32_t readAxisList(const uint8_t* in, uint32_t inSize, uint32_t expected, bool allowEmpty,
                          std::vector<uint32_t>* axes) const;
@@ -179,7 +182,6 @@ private:
     int32_t estopLevel_ = 0;
     uint64_t cycles_ = 0;  // cycles this module ran
     std::atomic<bool> manual_{false};
-    const bool testCommands_;
 
     std::vector<CycleTiming> timing_;
     size_t timingCapacity_ = 0;
