@@ -28,6 +28,7 @@
 #include "le.h"
 #include "module_coremotion.h"
 #include "qxdll.h"
+#include "standard_modules.h"
 
 using zyra::engine::CoreMotionModule;
 
@@ -92,10 +93,9 @@ int main(int argc, char** argv) {
     const std::string ns = "bench-cycle-" + std::to_string(getpid());
     setenv("ZYRA_ENGINE_NAMESPACE", ns.c_str(), 1);
 
-    auto module = std::make_shared<CoreMotionModule>();
-    module->setManualCycles(true);
     zyra::engine::Engine engine(zyra::engine::EngineConfig{ns, 1000});
-    engine.registerModule(CoreMotionModule::kModuleId, module);
+    zyra::engine::registerStandardModules(engine, {/*manualMotion=*/true});
+    auto* module = static_cast<CoreMotionModule*>(engine.module(CoreMotionModule::kModuleId));
     std::string why;
     if (engine.start(&why) != zyra::engine::StartResult::Ok) {
         std::fprintf(stderr, "bench_engine_cycle: %s\n", why.c_str());
