@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "machine.h"
 #include "module_handler.h"
 #include "os.h"
 #include "status_images.h"
@@ -90,6 +91,8 @@ public:
     void setState(transport::EngineState state);
     uint64_t cycleCounter() const;
     ModuleHandler* module(uint32_t moduleId) const;
+    /* The simulated machine, for the engine's life. */
+    Machine& machine() { return *machine_; }
     /* Every module handler, by id (module 0 first). */
     std::vector<std::pair<uint32_t, const ModuleHandler*>> modules() const;
 
@@ -145,6 +148,9 @@ private:
 
     EngineConfig config_;
     std::map<uint32_t, std::shared_ptr<ModuleHandler>> modules_;
+    std::unique_ptr<Machine> machine_;
+    // The modules of each phase, by id; fixed at start.
+    std::array<std::vector<ModuleHandler*>, kPhaseCount> phaseModules_;
     os::SharedMemory controlMemory_;
     transport::ControlBlock* cb_ = nullptr;
     uint64_t instance_ = 0;

@@ -38,7 +38,7 @@ void EngineModule::attach(Engine& engine) {
 }
 
 void EngineModule::detach() {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(engine_->machine().mutex());
     image_ = nullptr;
 }
 
@@ -80,13 +80,13 @@ int32_t EngineModule::startCommunication(const Command&) {
 int32_t EngineModule::stopCommunication(const Command&) { return schedule(EngineState::Running); }
 
 int32_t EngineModule::abortSuspend(const Command&) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(engine_->machine().mutex());
     std::fill(std::begin(suspend_), std::end(suspend_), 0);
     return rc::kOk;
 }
 
 int32_t EngineModule::schedule(EngineState target) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(engine_->machine().mutex());
     pending_ = true;
     target_ = target;
     dueCycle_ = engine_->cycleCounter() + kTransitionCycles;
@@ -124,7 +124,7 @@ int32_t EngineModule::modulesInfo(const Command& c) {
     w.i32(static_cast<int32_t>(count));
     uint8_t flags[kSuspendFlags];
     {
-        std::lock_guard<std::mutex> lock(mu_);
+        std::lock_guard<std::mutex> lock(engine_->machine().mutex());
         std::copy(std::begin(suspend_), std::end(suspend_), flags);
     }
     for (uint32_t slot = 0; slot < count; ++slot) {
@@ -147,14 +147,14 @@ int32_t EngineModule::modulesInfo(const Command& c) {
 }
 
 int32_t EngineModule::setSuspend(const Command& c) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(engine_->machine().mutex());
     for (uint32_t i = 0; i < kSuspendFlags; ++i) suspend_[i] = c.in.data[i] != 0 ? 1 : 0;
     return rc::kOk;
 }
 
 int32_t EngineModule::getSuspend(const Command& c) {
     if (c.out.size < kSuspendFlags) return rc::kOutTooSmall;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(engine_->machine().mutex());
     std::copy(std::begin(suspend_), std::end(suspend_), c.out.data);
     return rc::kOk;
 }
@@ -206,20 +206,24 @@ int32_t EngineModule::sleep(const Command& c) {
     return rc::kOk;
 }
 
-void EngineModule::cycle(uint64_t cycleCounter) {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (pending_ && cycleCounter >= dueCycle_) {
-        EngineState now = engine_->state();
-        // Only a serving engine changes between Running and Communicating.
-        if (now == EngineState::Running || now == EngineState::Communicating) {
-            engine_->setState(target_);
+uint32_t EngineModule::phases() const {
+    return phaseBit(Phase::Inputs) | phaseBit(Phase::Publish);
+}
+
+void EngineModule::runPhase(Phase phase, const CycleContext& cycle) {
+    if (phase == Phase::Inputs) {
+        if (pending_ && cycle.counter >= dueCycle_) {
+            EngineState now = engine_->state();
+            // Only a serving engine changes between Running and Communicating.
+            if (now == EngineState::Running || now == EngineState::Communicating) {
+                engine_->setState(target_);
+            }
+            pending_ = false;
         }
-        pending_ = false;
-    }
-    if (image_) {
+    } else if (phase == Phase::Publish && image_) {
         le::putU32(image_, static_cast<uint32_t>(engine_->state()));
         // One aligned 8-byte store, so a reader never sees half a counter.
-        __atomic_store_n(reinterpret_cast<uint64_t*>(image_ + 8), cycleCounter, __ATOMIC_RELEASE);
+        __atomic_store_n(reinterpret_cast<uint64_t*>(image_ + 8), cycle.counter, __ATOMIC_RELEASE);
     }
 }
 

@@ -47,7 +47,8 @@
  *                         that long, then answers 0
  *
  * Status image 0 (kStatusImageSize bytes): state (u32) at 0, cycle counter
- * (u64) at 8, refreshed every cycle.
+ * (u64) at 8, refreshed every cycle. A scheduled state change takes effect
+ * in the Inputs phase; the image is written in the Publish phase.
  */
 #ifndef ZYRA_PLATFORM_ENGINE_MODULE_ENGINE_H
 #define ZYRA_PLATFORM_ENGINE_MODULE_ENGINE_H
@@ -99,7 +100,8 @@ public:
 
     void attach(Engine& engine) override;
     const CommandTable& commands() const override;
-    void cycle(uint64_t cycleCounter) override;
+    uint32_t phases() const override;
+    void runPhase(Phase phase, const CycleContext& cycle) override;
     ModuleDescription describe() const override;
     void detach() override;
 
@@ -120,7 +122,7 @@ private:
 
     Engine* engine_ = nullptr;
     uint8_t* image_ = nullptr;
-    std::mutex mu_;
+    // Under the machine's lock.
     bool pending_ = false;
     transport::EngineState target_ = transport::EngineState::Running;
     uint64_t dueCycle_ = 0;

@@ -3,8 +3,23 @@
  *
  * A handler is registered before the engine starts. Its commands run on the
  * service thread of the device that sent them, so several devices can be
- * inside one handler at once; cycle() runs on the cycle thread. A handler
- * guards its own state.
+ * inside one handler at once; its phase hooks run on the cycle thread.
+ * State that both see is guarded by the machine's lock (README.md, "Lock
+ * discipline").
+ *
+ * The cycle runs fixed phases, every module in each phase it takes part in
+ * (phases()), by module id within a phase:
+ *
+ *   Inputs        input image, engine state changes
+ *   Triggers      events and triggers on the inputs
+ *   Motion        motion sources write the axes' commands (module 10, later
+ *                 cyclic buffer, advanced motion, API buffer)
+ *   Compensation  corrections on the commands; then the simulated drives
+ *                 answer (Machine::stepDrives)
+ *   Publish       output image, status images and regions
+ *   Signal        wait events: only once every status is published, so a
+ *                 client whose wait returned reads the final status
+ *   Sampling      logs take their samples
  *
  * Every handler lists its commands in a table (command_table.h): id, name,
  * the sizes of in record it takes, the function that serves it. The engine
@@ -32,6 +47,17 @@ namespace zyra::engine {
 
 class Engine;
 class CommandTable;
+class Machine;
+
+enum class Phase : uint8_t { Inputs, Triggers, Motion, Compensation, Publish, Signal, Sampling };
+constexpr uint32_t kPhaseCount = 7;
+constexpr uint32_t phaseBit(Phase phase) { return 1u << static_cast<uint32_t>(phase); }
+
+/* What a phase hook is given. */
+struct CycleContext {
+    uint64_t counter;  // the engine's cycle counter, from 1
+    Machine& machine;  // its lock is held
+};
 
 /* What the engine knows about the command being handled. */
 struct Request {
@@ -100,8 +126,16 @@ public:
     /* The commands the module serves; the same table for the module's life. */
     virtual const CommandTable& commands() const = 0;
 
-    /* Each cycle, on the cycle thread; cycleCounter counts from 1. */
-    virtual void cycle(uint64_t cycleCounter) { (void)cycleCounter; }
+    /* The phases the module takes part in: phaseBit(Phase::...) | ...;
+     * asked once, when the engine starts. */
+    virtual uint32_t phases() const { return 0; }
+
+    /* One phase of one cycle, on the cycle thread, with the machine's lock
+     * held: never waits on anything but that lock's other holders. */
+    virtual void runPhase(Phase phase, const CycleContext& cycle) {
+        (void)phase;
+        (void)cycle;
+    }
 
     /* How the module lists itself; called on any service thread. */
     virtual ModuleDescription describe() const { return {}; }

@@ -218,7 +218,8 @@ struct CoreMotionModule::Wait {
 };
 
 CoreMotionModule::CoreMotionModule()
-    : axes_(new Axis[kAxes]),
+    : stage_(new bool[kAxes]()),
+      axes_(new Axis[kAxes]),
       waits_(new Wait[transport::kMaxDevices]),
       scratch_(new Plan[kAxes]) {}
 
@@ -226,6 +227,7 @@ CoreMotionModule::~CoreMotionModule() = default;
 
 void CoreMotionModule::attach(Engine& engine) {
     engine_ = &engine;
+    machine_ = &engine.machine();
     cycleSeconds_ = engine.cycleUs() / 1e6;
     image_ = engine.publishImage(kModuleId, L::kImageIndex, L::kImageSize);
     region_ = engine.createRegion(L::kRegionName, L::kRegionSize);
@@ -235,7 +237,7 @@ void CoreMotionModule::attach(Engine& engine) {
 }
 
 void CoreMotionModule::detach() {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     image_ = nullptr;
     region_ = nullptr;
     engine_ = nullptr;
@@ -252,7 +254,7 @@ ModuleDescription CoreMotionModule::describe() const {
 
 void CoreMotionModule::deviceClosed(int32_t deviceId) {
     if (deviceId < 0 || deviceId >= static_cast<int32_t>(transport::kMaxDevices)) return;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     waits_[deviceId].active = false;
 }
 
@@ -277,7 +279,7 @@ void halt(CoreMotionModule::Axis& a, int32_t error) {
 
 void CoreMotionModule::setOffline(uint32_t axis, bool offline) {
     if (axis >= kAxes) return;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     Axis& a = axes_[axis];
     dirty_ = true;
     a.offline = offline;
@@ -289,7 +291,7 @@ void CoreMotionModule::setOffline(uint32_t axis, bool offline) {
 
 void CoreMotionModule::raiseAmpAlarm(uint32_t axis, int32_t alarmCode) {
     if (axis >= kAxes) return;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     Axis& a = axes_[axis];
     dirty_ = true;
     a.ampAlarm = true;
@@ -302,38 +304,61 @@ void CoreMotionModule::setManualCycles(bool on) { manual_.store(on); }
 
 void CoreMotionModule::runCycles(uint32_t n) {
     for (uint32_t i = 0; i < n; ++i) {
-        const uint64_t t0 = os::monotonicNs();
-        std::lock_guard<std::mutex> lock(mu_);
-        ++cycles_;
-        step(cycles_);
-        if (timing_.size() < timingCapacity_) {
-            timing_.push_back(CycleTiming{cycles_, t0, os::monotonicNs() - t0});
-        }
+        std::lock_guard<std::mutex> lock(mu());
+        const CycleContext cycle{cycles_ + 1, *machine_};
+        // The phases this module takes part in, in the engine's order.
+        runOwnPhase(Phase::Motion, cycle);
+        machine_->stepDrives();
+        runOwnPhase(Phase::Publish, cycle);
+        runOwnPhase(Phase::Signal, cycle);
     }
 }
 
 void CoreMotionModule::enableTiming(size_t capacity) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     timing_.clear();
     timing_.reserve(capacity);
     timingCapacity_ = capacity;
 }
 
 std::vector<CoreMotionModule::CycleTiming> CoreMotionModule::timing() const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     return timing_;
 }
 
 /* ---- the cycle ---------------------------------------------------------- */
 
-void CoreMotionModule::cycle(uint64_t cycleCounter) {
+uint32_t CoreMotionModule::phases() const {
+    return phaseBit(Phase::Motion) | phaseBit(Phase::Publish) | phaseBit(Phase::Signal);
+}
+
+void CoreMotionModule::runPhase(Phase phase, const CycleContext& cycle) {
     if (manual_.load(std::memory_order_relaxed)) return;
+    runOwnPhase(phase, cycle);
+}
+
+void CoreMotionModule::runOwnPhase(Phase phase, const CycleContext& cycle) {
     const uint64_t t0 = os::monotonicNs();
-    std::lock_guard<std::mutex> lock(mu_);
-    cycles_ = cycleCounter;
-    step(cycleCounter);
-    if (timing_.size() < timingCapacity_) {
-        timing_.push_back(CycleTiming{cycleCounter, t0, os::monotonicNs() - t0});
+    switch (phase) {
+        case Phase::Motion:
+            cycleStartNs_ = t0;
+            cycleCostNs_ = 0;
+            cycles_ = cycle.counter;
+            stepMotion();
+            break;
+        case Phase::Publish:
+            for (uint32_t i = 0; i < kAxes; ++i) stage_[i] = stage_[i] || moving(axes_[i]);
+            publish(cycle.counter, stage_.get());
+            break;
+        case Phase::Signal:
+            evaluateWaits();
+            break;
+        default:
+            return;
+    }
+    cycleCostNs_ += os::monotonicNs() - t0;
+    if (phase == Phase::Signal && timing_.size() < timingCapacity_) {
+        timing_.push_back(CycleTiming{cycle.counter, cycleStartNs_, cycleCostNs_});
     }
 }
 
@@ -341,18 +366,20 @@ bool CoreMotionModule::moving(const Axis& a) {
     return a.active || a.supActive || a.paused || a.waiting || a.stopping || a.sup.pos != 0.0;
 }
 
-void CoreMotionModule::step(uint64_t counter) {
-    bool stage[kAxes];
+void CoreMotionModule::stepMotion() {
     const bool all = dirty_;
     dirty_ = false;
     for (uint32_t i = 0; i < kAxes; ++i) {
-        stage[i] = all || moving(axes_[i]);
+        stage_[i] = all || moving(axes_[i]);
         stepAxis(i);
     }
     evaluateTriggers();
-    evaluateWaits();
-    for (uint32_t i = 0; i < kAxes; ++i) stage[i] = stage[i] || moving(axes_[i]);
-    publish(counter, stage);
+    // The axes' commands, for the modules after this one and the drives.
+    for (uint32_t i = 0; i < kAxes; ++i) {
+        const Axis& a = axes_[i];
+        machine_->axis(i).command = AxisCommand{a.st.pos + a.sup.pos, a.st.vel + a.sup.vel,
+                                                a.st.acc + a.sup.acc};
+    }
 }
 
 namespace {
@@ -643,21 +670,22 @@ void CoreMotionModule::stageAxis(uint32_t i, uint8_t* b, uint8_t* c) const {
         le::putI32(c + Y::commandMode, a.mode);
         return;
     }
-    const double pos = a.st.pos + a.sup.pos;
-    const double vel = a.st.vel + a.sup.vel;
+    const AxisCommand& cmd = machine_->axis(i).command;
+    const AxisFeedback& fb = machine_->axis(i).feedback;
+    const double pos = fb.pos;
     b[X::servoOn] = a.servoOn;
     b[X::ampAlarm] = a.ampAlarm;
     le::putI32(b + X::ampAlarmCode, a.ampAlarmCode);
     le::putI32(b + X::masterAxis, -1);
     le::putI32(b + X::secondMasterAxis, -1);
-    le::putF64(b + X::posCmd, pos);
+    le::putF64(b + X::posCmd, cmd.pos);
     le::putF64(b + X::actualPos, pos);
-    le::putF64(b + X::compPosCmd, pos);
+    le::putF64(b + X::compPosCmd, cmd.pos);
     le::putF64(b + X::compActualPos, pos);
-    le::putF64(b + X::syncPosCmd, pos);
+    le::putF64(b + X::syncPosCmd, cmd.pos);
     le::putF64(b + X::syncActualPos, pos);
-    le::putF64(b + X::velocityCmd, vel);
-    le::putF64(b + X::actualVelocity, vel);
+    le::putF64(b + X::velocityCmd, cmd.vel);
+    le::putF64(b + X::actualVelocity, fb.vel);
     for (uint32_t f = 0; f < 4; ++f) b[X::supportedFunction + f] = 1;  // pos and velocity, both ways
     le::putI32(b + X::commandModeFeedback, a.mode);
     le::putF64(b + X::syncGearRatio, 1.0);
@@ -672,7 +700,7 @@ void CoreMotionModule::stageAxis(uint32_t i, uint8_t* b, uint8_t* c) const {
     le::putF64(b + X::profileRemainingDistance, a.pDistRemaining);
     le::putF64(b + X::profileCompletedDistance, a.pDistCompleted);
     b[X::followingErrorAlarm] = a.axisAlarm;
-    le::putF64(b + X::cmdAcc, a.st.acc + a.sup.acc);
+    le::putF64(b + X::cmdAcc, cmd.acc);
 
     const bool moving = a.active || a.waiting || a.supActive;
     const bool inPos = !moving && std::fabs(a.target + a.sup.pos - pos) <= kInPosWidth;
@@ -741,7 +769,7 @@ int32_t CoreMotionModule::served(ModuleHandler& module, const Command& command) 
     auto& self = static_cast<CoreMotionModule&>(module);
     const int32_t result = (self.*F)(command);
     // After the command's changes: the next cycle stages every axis again.
-    std::lock_guard<std::mutex> lock(self.mu_);
+    std::lock_guard<std::mutex> lock(self.mu());
     self.dirty_ = true;
     return result;
 }
@@ -804,7 +832,7 @@ int32_t CoreMotionModule::clearVibrationStatus(const Command& c) {
 }
 
 int32_t CoreMotionModule::releaseEStop(const Command&) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     estop_ = false;
     estopLevel_ = 0;
     return rc::kOk;
@@ -964,7 +992,7 @@ int32_t CoreMotionModule::servoOn(const Command& c) {
     const uint32_t inSize = c.in.size;
     if (inSize != L::kMaskSize + 1) return rc::kWrongInSize;
     const bool on = in[L::kMaskSize] != 0;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (uint32_t i = 0; i < kAxes; ++i) {
         if (!(in[i / 8] & (1u << (i % 8)))) continue;
         if (axes_[i].offline) return code::kInvalidAxis;
@@ -989,7 +1017,7 @@ int32_t CoreMotionModule::clearAlarm(const Command& c) {
     const uint32_t inSize = c.in.size;
     const uint32_t cmd = c.id();
     if (inSize != L::kMaskSize) return rc::kWrongInSize;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (uint32_t i = 0; i < kAxes; ++i) {
         if (!(in[i / 8] & (1u << (i % 8)))) continue;
         if (axes_[i].offline) return code::kInvalidAxis;
@@ -1012,7 +1040,7 @@ int32_t CoreMotionModule::setCommandMode(const Command& c) {
     if (inSize != L::kMaskSize + 4) return rc::kWrongInSize;
     const int32_t mode = le::getI32(in + L::kMaskSize);
     if (mode < 0 || mode > 2) return code::kCommandMode;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (uint32_t i = 0; i < kAxes; ++i) {
         if (!(in[i / 8] & (1u << (i % 8)))) continue;
         const Axis& a = axes_[i];
@@ -1034,7 +1062,7 @@ int32_t CoreMotionModule::getCommandMode(const Command& c) {
     if (outSize < 4) return rc::kOutTooSmall;
     const uint32_t axis = le::getU32(in);
     if (axis >= kAxes) return code::kAxisArgument;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     le::putI32(out, axes_[axis].mode);
     return rc::kOk;
 }
@@ -1044,7 +1072,7 @@ int32_t CoreMotionModule::execEStop(const Command& c) {
     const uint32_t inSize = c.in.size;
     if (inSize != 4) return rc::kWrongInSize;
     const int32_t level = le::getI32(in) == 1 ? 1 : 0;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     // Final (0) is the higher level: Level1 cannot replace it.
     if (estop_ && estopLevel_ == 0 && level == 1) return code::kEStopLevelHigher;
     estop_ = true;
@@ -1093,7 +1121,7 @@ int32_t CoreMotionModule::startPos(const Command& c) {
     if (cmd != kStartPos && tk == 0) return code::kTriggerType;  // these need a trigger
     if ((r = checkDuplicates(axesOf(entries)))) return r;
 
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
         if (e.kind > 1) return rc::kWrongInSize;
@@ -1154,7 +1182,7 @@ int32_t CoreMotionModule::startJog(const Command& c) {
     if (cmd == kStartPosToJogTrigger && tk == 0) return code::kTriggerType;
     if ((r = checkDuplicates(axesOf(entries)))) return r;
 
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
         if (e.kind > 1 || (e.kind == 1 && tk != 0)) return rc::kWrongInSize;
@@ -1254,7 +1282,7 @@ int32_t CoreMotionModule::startPosToJog(const Command& c) {
     }
     int32_t r = checkDuplicates(list);
     if (r) return r;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (uint32_t k = 0; k < count; ++k) {
         const Entry& e = entries[k];
         if ((r = checkMotionAxis(e.axis))) return r;
@@ -1353,7 +1381,7 @@ int32_t CoreMotionModule::stopList(const Command& c) {
     std::vector<uint32_t> axes;
     int32_t r = readAxisList(in, inSize, L::kAxisListSize, false, &axes);
     if (r) return r;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (uint32_t i : axes) {
         Axis& a = axes_[i];
         if (a.offline) continue;
@@ -1382,7 +1410,7 @@ int32_t CoreMotionModule::stopValues(const Command& c) {
         if (!(finite(v) && v > 0)) return cmd == kStopDec ? code::kDecArgument : code::kTimeArgument;
         items.emplace_back(axis, v);
     }
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (const auto& item : items) {
         Axis& a = axes_[item.first];
         if (a.offline) continue;
@@ -1404,7 +1432,7 @@ int32_t CoreMotionModule::pauseResume(const Command& c) {
     std::vector<uint32_t> axes;
     int32_t r = readAxisList(in, inSize, L::kAxisListSize, false, &axes);
     if (r) return r;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     if (cmd == kPause) {
         for (uint32_t i : axes) {
             const Axis& a = axes_[i];
@@ -1485,7 +1513,7 @@ int32_t CoreMotionModule::waitAxes(const Command& c) {
     int32_t r = readAxisList(in, L::kAxisListSize, L::kAxisListSize, false, &axes);
     if (r) return r;
     const int32_t deviceId = le::getI32(in + L::kAxisListSize);
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     return installWait(deviceId, 0, axes);
 }
 
@@ -1505,7 +1533,7 @@ int32_t CoreMotionModule::waitCondition(const Command& c) {
         axes.push_back(axis);
     }
     const int32_t deviceId = le::getI32(in + L::kWcDevice);
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     return installWait(deviceId, type, axes);
 }
 
@@ -1530,7 +1558,7 @@ int32_t CoreMotionModule::override(const Command& c) {
     if (r) return r;
     std::vector<Profile> profiles(entries.size());
     std::vector<double> targets(entries.size());
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
         if (e.kind > 7) return rc::kWrongInSize;
@@ -1586,7 +1614,7 @@ int32_t CoreMotionModule::stopJogAtPos(const Command& c) {
     std::vector<Entry> entries;
     int32_t r = readUntriggeredEntries(in, inSize, &entries);
     if (r) return r;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
         if (e.kind > 1) return rc::kWrongInSize;
@@ -1618,7 +1646,7 @@ int32_t CoreMotionModule::superimpose(const Command& c) {
     int32_t r = readUntriggeredEntries(in, inSize, &entries);
     if (r) return r;
     std::vector<double> targets(entries.size());
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
         if (e.kind > 1) return rc::kWrongInSize;
@@ -1650,7 +1678,7 @@ int32_t CoreMotionModule::stopSuperimpose(const Command& c) {
     std::vector<uint32_t> axes;
     int32_t r = readAxisList(in, inSize, L::kAxisListSize, true, &axes);
     if (r) return r;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu());
     for (uint32_t i : axes) {
         Axis& a = axes_[i];
         if (!a.supActive) continue;

@@ -68,6 +68,7 @@
 
 #include "coremotion_layout.h"
 #include "command_table.h"
+#include "machine.h"
 #include "module_handler.h"
 #include "zyra/motion/plan.h"
 
@@ -90,7 +91,8 @@ public:
 
     void attach(Engine& engine) override;
     const CommandTable& commands() const override;
-    void cycle(uint64_t cycleCounter) override;
+    uint32_t phases() const override;
+    void runPhase(Phase phase, const CycleContext& cycle) override;
     ModuleDescription describe() const override;
     void deviceClosed(int32_t deviceId) override;
     void detach() override;
@@ -119,7 +121,9 @@ public:
 
 private:
 
-    void step(uint64_t counter);
+    std::mutex& mu() const { return machine_->mutex(); }
+    void runOwnPhase(Phase phase, const CycleContext& cycle);
+    void stepMotion();
     template <int32_t (CoreMotionModule::*F)(const Command&)>
     static int32_t served(ModuleHandler& module, const Command& command);
     void stepAxis(uint32_t i);
@@ -162,6 +166,7 @@ private:
     int32_t installWait(int32_t deviceId, int32_t type, const std::vector<uint32_t>& axes);
 
     Engine* engine_ = nullptr;
+    Machine* machine_ = nullptr;  // its lock guards everything below
     double cycleSeconds_ = 0.001;
     uint8_t* image_ = nullptr;
     uint8_t* region_ = nullptr;
@@ -174,7 +179,9 @@ private:
     // staged otherwise, so an idle engine costs next to nothing.
     bool dirty_ = true;
 
-    mutable std::mutex mu_;
+    // The axes whose blocks are staged this cycle: moving when the motion
+    // phase began or when it ended.
+    std::unique_ptr<bool[]> stage_;
     std::unique_ptr<Axis[]> axes_;
     std::unique_ptr<Wait[]> waits_;        // by device id
     std::unique_ptr<zyra::motion::Plan[]> scratch_;  // plans of one command before they start
@@ -183,6 +190,7 @@ private:
     uint64_t cycles_ = 0;  // cycles this module ran
     std::atomic<bool> manual_{false};
 
+    uint64_t cycleStartNs_ = 0, cycleCostNs_ = 0;  // this cycle's phases [ns]
     std::vector<CycleTiming> timing_;
     size_t timingCapacity_ = 0;
 };
