@@ -26,7 +26,7 @@
 
 #include "engine.h"
 #include "le.h"
-#include "module_coremotion.h"
+#include "coremotion/module.h"
 #include "qxdll.h"
 #include "standard_modules.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "module_coremotion.h"
+#include "coremotion/module.h"
 
 namespace zyra::engine {
 

@@ -14,7 +14,7 @@
 #include "coremotion_records.h"
 #include "engine.h"
 #include "le.h"
-#include "module_coremotion.h"
+#include "coremotion/module.h"
 #include "qxdll.h"
 #include "standard_modules.h"
 #include "test_support.h"

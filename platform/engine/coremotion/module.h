@@ -7,6 +7,13 @@
  * 0) and the region "ZYRA_CE_AcyclicStatus" are rewritten every cycle, one
  * axis block staged and copied at once.
  *
+ * The module's files, one concern each: layout.h (offsets), commands.*
+ * (ids, typed requests, pure decoders), state.* (the axes' motion and the
+ * operations on it; no lock, no shared memory), triggers.* (start triggers),
+ * publish.* (state -> status image and region), and this class: the command
+ * table, the lock around every operation, the phase hooks (Motion: step and
+ * triggers; Publish; Signal: waits) and the test hooks.
+ *
  * Commands served (records little-endian, read only within the bytes sent):
  *   0 GetVersion (3, 6, 0, 0); 1 ClearVibrationStatus; 2 ExecEStop;
  *   3 ReleaseEStop; 4, 5 flight recorder (accepted, nothing recorded);
@@ -20,7 +27,8 @@
  *   110 ExecQuickStop; 111 ExecTimedStop; 112 Pause; 113 Resume;
  *   114 Wait on axes; 115 Wait on a condition; 116 overrides;
  *   117 StopJogAtPos; 118 SuperimposeMov; 119 StopSuperimpose.
- * Any other id answers 304 (not supported).
+ * Any other id answers 304 (not supported). The names are in the command
+ * table (commands()).
  *
  * Answers (besides the planner's profile codes 65579, 65602-65613, 65617):
  *   1555  record size does not fit the command or its count (a count that
@@ -56,35 +64,29 @@
  *                 op 1: amplifier alarm with code value (servo drops)
  *                 otherwise 304, like any unknown command.
  */
-#ifndef ZYRA_PLATFORM_ENGINE_COREMOTION_MODULE_COREMOTION_H
-#define ZYRA_PLATFORM_ENGINE_COREMOTION_MODULE_COREMOTION_H
+#ifndef ZYRA_PLATFORM_ENGINE_COREMOTION_MODULE_H
+#define ZYRA_PLATFORM_ENGINE_COREMOTION_MODULE_H
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "coremotion_layout.h"
 #include "command_table.h"
+#include "commands.h"
 #include "machine.h"
 #include "module_handler.h"
-#include "zyra/motion/plan.h"
+#include "publish.h"
+#include "state.h"
 
 namespace zyra::engine {
 
 class CoreMotionModule : public ModuleHandler {
 public:
     static constexpr uint32_t kModuleId = 10;
-    static constexpr uint32_t kAxes = coremotion::layout::kMaxAxes;
-    // Decelerations of the stops that do not take one [u/s^2].
-    static constexpr double kQuickStopDec = 100000.0;
-    static constexpr double kDefaultDec = 10000.0;
-    // inPos window around the target [u].
-    static constexpr double kInPosWidth = 1e-6;
-
-    static constexpr uint32_t kTestHookCommand = 200;
+    static constexpr uint32_t kAxes = coremotion::kAxes;
+    static constexpr uint32_t kTestHookCommand = coremotion::kTestHook;
 
     CoreMotionModule();
     ~CoreMotionModule() override;
@@ -97,7 +99,7 @@ public:
     void deviceClosed(int32_t deviceId) override;
     void detach() override;
 
-    /* ---- test hooks ---- */
+    /* ---- test hooks (after the engine started) ---- */
     void setOffline(uint32_t axis, bool offline);
     void raiseAmpAlarm(uint32_t axis, int32_t code);
     /* On: the engine's cycles leave the axes alone; runCycles() steps them. */
@@ -108,86 +110,45 @@ public:
     void enableTiming(size_t capacity);
     struct CycleTiming {
         uint64_t cycle;    // engine cycle counter (manual: the module's own count)
-        uint64_t startNs;  // when the module's cycle began [ns, monotonic]
-        uint64_t costNs;   // what it took [ns]
+        uint64_t startNs;  // when the module's first phase of the cycle began [ns, monotonic]
+        uint64_t costNs;   // what its phases took together [ns]
     };
     std::vector<CycleTiming> timing() const;
 
-    // Internal state, defined in the .cpp.
-    struct Axis;
-    struct Wait;
-    struct Entry;
-    struct EventSpec;
-
 private:
-
-    std::mutex& mu() const { return machine_->mutex(); }
-    void runOwnPhase(Phase phase, const CycleContext& cycle);
-    void stepMotion();
     template <int32_t (CoreMotionModule::*F)(const Command&)>
     static int32_t served(ModuleHandler& module, const Command& command);
-    void stepAxis(uint32_t i);
-    void evaluateTriggers();
-    void evaluateWaits();
-    void publish(uint64_t counter, const bool* stage);
-    static bool moving(const Axis& a);
-    void stageAxis(uint32_t i, uint8_t* block, uint8_t* acyclic) const;
+    std::mutex& mu() const { return machine_->mutex(); }
+    void runOwnPhase(Phase phase, const CycleContext& cycle);
+    void signalWaits();
 
     int32_t getVersion(const Command& c);
     int32_t clearVibrationStatus(const Command& c);
+    int32_t execEStop(const Command& c);
     int32_t releaseEStop(const Command& c);
     int32_t accept(const Command& c);
-    int32_t testHook(const Command& c);
     int32_t servoOn(const Command& c);
     int32_t clearAlarm(const Command& c);
     int32_t setCommandMode(const Command& c);
     int32_t getCommandMode(const Command& c);
-    int32_t execEStop(const Command& c);
     int32_t startPos(const Command& c);
     int32_t startJog(const Command& c);
     int32_t startPosToJog(const Command& c);
-    int32_t stopList(const Command& c);
-    int32_t stopValues(const Command& c);
+    int32_t stop(const Command& c);
+    int32_t stopWith(const Command& c);
     int32_t pauseResume(const Command& c);
-    int32_t waitAxes(const Command& c);
-    int32_t waitCondition(const Command& c);
+    int32_t wait(const Command& c);
     int32_t override(const Command& c);
     int32_t stopJogAtPos(const Command& c);
     int32_t superimpose(const Command& c);
     int32_t stopSuperimpose(const Command& c);
-
-    int32_t readAxisList(const uint8_t* in, uint32_t inSize, uint32_t expected, bool allowEmpty,
-                         std::vector<uint32_t>* axes) const;
-    int32_t readUntriggeredEntries(const uint8_t* in, uint32_t inSize, std::vector<Entry>* entries);
-    int32_t readPosEntries(const uint8_t* in, uint32_t inSize, uint32_t entrySize,
-                           std::vector<Entry>* entries, uint32_t* triggerKind,
-                           std::vector<EventSpec>* events) const;
-    int32_t checkMotionAxis(uint32_t axis) const;
-    int32_t installWait(int32_t deviceId, int32_t type, const std::vector<uint32_t>& axes);
+    int32_t testHook(const Command& c);
 
     Engine* engine_ = nullptr;
     Machine* machine_ = nullptr;  // its lock guards everything below
     double cycleSeconds_ = 0.001;
-    uint8_t* image_ = nullptr;
-    uint8_t* region_ = nullptr;
-    // The axis blocks as last published (image block, then acyclic block, per
-    // axis); they start out different from the zeroed memory, so the first
-    // cycle writes every block.
-    std::unique_ptr<uint8_t[]> published_;
-    // Something changed outside the cycle (a command, a test hook): every
-    // axis block is staged again in the next cycle. Axes at rest are not
-    // staged otherwise, so an idle engine costs next to nothing.
-    bool dirty_ = true;
-
-    // The axes whose blocks are staged this cycle: moving when the motion
-    // phase began or when it ended.
-    std::unique_ptr<bool[]> stage_;
-    std::unique_ptr<Axis[]> axes_;
-    std::unique_ptr<Wait[]> waits_;        // by device id
-    std::unique_ptr<zyra::motion::Plan[]> scratch_;  // plans of one command before they start
-    bool estop_ = false;
-    int32_t estopLevel_ = 0;
-    uint64_t cycles_ = 0;  // cycles this module ran
+    std::unique_ptr<coremotion::State> state_;  // from attach()
+    coremotion::Publisher publisher_;
     std::atomic<bool> manual_{false};
 
     uint64_t cycleStartNs_ = 0, cycleCostNs_ = 0;  // this cycle's phases [ns]
