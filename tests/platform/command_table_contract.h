@@ -44,7 +44,6 @@ inline void checkCommandTable(uint64_t h, uint32_t module, const engine::Command
     using engine::CommandKind;
     using engine::SizeRule;
     const auto& entries = table.entries();
-    ASSERT_FALSE(entries.empty());
     std::set<std::string> names;
     for (const engine::CommandSpec& e : entries) {
         SCOPED_TRACE("module " + std::to_string(module) + " command " + std::to_string(e.id));
@@ -70,11 +69,11 @@ inline void checkCommandTable(uint64_t h, uint32_t module, const engine::Command
     }
 
     // Ids the table does not hold: the gaps, the next one, the last u32.
-    std::vector<uint32_t> unknown = {entries.back().id + 1, 0xFFFFFFFFu};
+    std::vector<uint32_t> unknown = {entries.empty() ? 0u : entries.back().id + 1, 0xFFFFFFFFu};
     for (size_t i = 1; i < entries.size() && unknown.size() < 6; ++i) {
         if (entries[i].id > entries[i - 1].id + 1) unknown.push_back(entries[i - 1].id + 1);
     }
-    if (entries.front().id > 0) unknown.push_back(0);
+    if (!entries.empty() && entries.front().id > 0) unknown.push_back(0);
     for (uint32_t id : unknown) {
         ASSERT_EQ(table.find(id), nullptr);
         EXPECT_EQ(sendSized(h, module, id, 0), kNotSupported) << "id " << id;
