@@ -6,10 +6,16 @@
  * a namespace of their own and register extra module handlers.
  *
  *   Engine engine({"myns", 1000});
+ *   registerStandardModules(engine);  // standard_modules.h
  *   engine.registerModule(100, std::make_shared<MyModule>());
  *   engine.start(&why);          // now clients of "myns" are served
  *   engine.waitForShutdown(...); // until a client or a signal asks
  *   engine.stop();               // everything it created is unlinked
+ *
+ * The engine owns the Machine (machine.h) that the modules share, serves
+ * every module's commands from its command table (command_table.h), and runs
+ * the cycle in fixed phases (module_handler.h). The lock discipline between
+ * the cycle and the command threads is in README.md.
  *
  * Device services kept here for every device: name, interrupt id, watchdog
  * (checked every cycle; only an explicit reset or a new setting re-arms it,

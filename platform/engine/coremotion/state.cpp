@@ -27,14 +27,25 @@ bool inMotion(const Axis& a) {
     return a.active || a.supActive || a.paused || a.waiting || a.stopping || a.sup.pos != 0.0;
 }
 
+void toIdle(Axis& a) {
+    a.kind = Kind::None;
+    a.op = kOpIdle;
+    a.detail = kDetIdle;
+}
+
+void takePlan(Axis& a, const Plan& plan, const Profile& profile) {
+    a.plan = plan;
+    a.profile = profile;
+    a.target = a.plan.target();
+    a.startPos = a.st.pos;
+}
+
 void halt(Axis& a, int32_t error) {
     const bool moving = a.active || a.waiting || a.paused || a.supActive;
     a.active = a.waiting = a.paused = a.stopping = a.chainJog = a.supActive = false;
     a.st.vel = a.st.acc = 0;
     a.sup.vel = a.sup.acc = 0;
-    a.kind = Kind::None;
-    a.op = kOpIdle;
-    a.detail = kDetIdle;
+    toIdle(a);
     a.accFlag = a.decFlag = false;
     if (moving) a.lastError = error;
 }
@@ -143,15 +154,11 @@ void State::stepAxis(uint32_t i) {
                     a.op = kOpJog;
                     a.detail = kDetJog;
                 } else {
-                    a.kind = Kind::None;
-                    a.op = kOpIdle;
-                    a.detail = kDetIdle;
+                    toIdle(a);
                 }
             } else {
                 a.stopping = false;
-                a.kind = Kind::None;
-                a.op = kOpIdle;
-                a.detail = kDetIdle;
+                toIdle(a);
             }
         }
     }
@@ -283,9 +290,7 @@ int32_t State::execEStop(int32_t level) {
         }
         if (a.op != kOpIdle || a.paused) {
             a.paused = a.stopping = false;
-            a.kind = Kind::None;
-            a.op = kOpIdle;
-            a.detail = kDetIdle;
+            toIdle(a);
         }
     }
     return rc::kOk;
@@ -320,10 +325,7 @@ int32_t State::startPos(uint32_t commandId, const StartEntries& start) {
         return plan.plan(e.profile, from, target);
     };
     auto apply = [&](size_t, const Entry& e, Axis& a, const Plan& plan) {
-        a.startPos = a.st.pos;
-        a.plan = plan;
-        a.profile = e.profile;
-        a.target = a.plan.target();
+        takePlan(a, plan, e.profile);
         a.kind = Kind::Pos;
         a.paused = a.stopping = a.chainJog = false;
         a.lastError = 0;
@@ -387,10 +389,7 @@ int32_t State::startJog(uint32_t commandId, const StartEntries& start) {
             }
             return;
         }
-        a.plan = plan;
-        a.profile = e.profile;
-        a.target = a.plan.target();
-        a.startPos = a.st.pos;
+        takePlan(a, plan, e.profile);
         a.kind = Kind::Jog;
         a.active = true;
         a.paused = a.stopping = a.chainJog = a.waiting = false;
@@ -420,10 +419,7 @@ int32_t State::startPosToJog(const PosToJogEntries& start) {
         return plan.plan(e.profile, AxisState{a.st.pos, 0, 0}, target);
     };
     auto apply = [&](size_t k, const Entry& e, Axis& a, const Plan& plan) {
-        a.plan = plan;
-        a.profile = e.profile;
-        a.target = a.plan.target();
-        a.startPos = a.st.pos;
+        takePlan(a, plan, e.profile);
         a.kind = Kind::Pos;
         a.chainJog = true;
         a.jogProfile = e.jogProfile;
@@ -459,9 +455,7 @@ void stopAxis(Axis& a, double dec, int32_t detail, double cycleSeconds) {
     a.chainJog = false;
     if (a.waiting && !a.active) {
         a.waiting = false;
-        a.kind = Kind::None;
-        a.op = kOpIdle;
-        a.detail = kDetIdle;
+        toIdle(a);
     }
     a.waiting = false;
     if (a.supActive && !planStop(a.supPlan, a.sup, dec, cycleSeconds)) {
@@ -470,9 +464,7 @@ void stopAxis(Axis& a, double dec, int32_t detail, double cycleSeconds) {
     }
     if (a.paused && !a.active) {
         a.paused = false;
-        a.kind = Kind::None;
-        a.op = kOpIdle;
-        a.detail = kDetIdle;
+        toIdle(a);
         return;
     }
     if (!a.active) return;
@@ -486,9 +478,7 @@ void stopAxis(Axis& a, double dec, int32_t detail, double cycleSeconds) {
     }
     a.active = a.stopping = false;
     a.st.vel = a.st.acc = 0;
-    a.kind = Kind::None;
-    a.op = kOpIdle;
-    a.detail = kDetIdle;
+    toIdle(a);
 }
 
 }  // namespace
@@ -647,10 +637,7 @@ int32_t State::stopJogAtPos(const StartEntries& change) {
         return plan.plan(e.profile, a.st, target);
     };
     auto apply = [&](size_t, const Entry& e, Axis& a, const Plan& plan) {
-        a.plan = plan;
-        a.profile = e.profile;
-        a.target = a.plan.target();
-        a.startPos = a.st.pos;
+        takePlan(a, plan, e.profile);
         a.kind = Kind::Pos;
         a.jogTimed = false;
         a.op = kOpPos;

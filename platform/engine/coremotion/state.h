@@ -176,6 +176,10 @@ private:
 
 /* ---- helpers shared by the state, its triggers and its commands ---- */
 
+// No motion of any kind: Idle.
+void toIdle(Axis& a);
+// The axis moves by plan (profile), from where it is now.
+void takePlan(Axis& a, const motion::Plan& plan, const motion::Profile& profile);
 // Ends every motion of the axis at once (servo lost): velocity drops to 0.
 void halt(Axis& a, int32_t error);
 // Plans a stop of the motion in state st with deceleration dec into plan.

@@ -17,6 +17,7 @@
 #include "machine.h"
 #include "module_engine.h"
 #include "qxdll.h"
+#include "test_engine.h"
 #include "test_modules.h"
 #include "test_support.h"
 #include "transport.h"
@@ -461,20 +462,14 @@ TEST(EngineStart, OwnsTheRegionsItCreatesUntilItStops) {
 }
 
 TEST(EngineStart, HoldsTheRegionsOfEveryModuleAndRefusesOneMore) {
-    std::string ns = uniqueNamespace("regions");
-    ScopedNamespace scope(ns);
-    Engine engine(EngineConfig{ns, 1000});
-    std::string why;
-    ASSERT_EQ(engine.start(&why), StartResult::Ok) << why;
+    TestEngine test("regions");
+    ASSERT_TRUE(test.start());
     // Cyclic buffers (2 x 128), memory logs (16 x 2 + 64 modules x 16 channels).
     ASSERT_GE(transport::kMaxRegions, 2u * 128 + 16 * 2 + 64 * 16);
     for (uint32_t i = 0; i < transport::kMaxRegions; ++i) {
-        ASSERT_NE(engine.createRegion("R" + std::to_string(i), 8), nullptr) << i;
+        ASSERT_NE(test.engine().createRegion("R" + std::to_string(i), 8), nullptr) << i;
     }
-    EXPECT_EQ(engine.createRegion("OneTooMany", 8), nullptr);
-    engine.stop();
-    EXPECT_TRUE(shmObjectsOf(ns).empty());
-    removeShmOf(ns);
+    EXPECT_EQ(test.engine().createRegion("OneTooMany", 8), nullptr);
 }
 
 /* Records the phases it is run in; takes part in those of its mask. */
@@ -507,10 +502,9 @@ private:
 TEST(EngineCycle, RunsEachModuleInItsPhasesInOrderUnderTheMachineLock) {
     using engine::Phase;
     using engine::phaseBit;
-    std::string ns = uniqueNamespace("phases");
-    ScopedNamespace scope(ns);
     std::vector<PhaseProbe::Call> calls;
-    Engine engine(EngineConfig{ns, 1000});
+    TestEngine test("phases");
+    Engine& engine = test.engine();
     // Registered out of id order; 101 publishes and signals, 102 is a motion
     // source that also samples, 103 reads inputs and compensates.
     engine.registerModule(102, std::make_shared<PhaseProbe>(
@@ -521,8 +515,7 @@ TEST(EngineCycle, RunsEachModuleInItsPhasesInOrderUnderTheMachineLock) {
                                    103, phaseBit(Phase::Inputs) | phaseBit(Phase::Triggers) |
                                             phaseBit(Phase::Compensation) | phaseBit(Phase::Publish),
                                    &calls));
-    std::string why;
-    ASSERT_EQ(engine.start(&why), StartResult::Ok) << why;
+    ASSERT_TRUE(test.start());
     engine.stop();  // the first cycle ran in start(); the cycle thread may have run more
 
     const std::vector<std::pair<Phase, uint32_t>> oneCycle = {
@@ -539,7 +532,6 @@ TEST(EngineCycle, RunsEachModuleInItsPhasesInOrderUnderTheMachineLock) {
         EXPECT_EQ(calls[i].module, want.second) << i;
         EXPECT_TRUE(calls[i].lockHeld) << i;
     }
-    removeShmOf(ns);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine.h"
 #include "qxdll.h"
 #include "standard_modules.h"
-#include "test_support.h"
+#include "test_engine.h"
 
 namespace zyra::test {
 namespace {
@@ -20,27 +20,18 @@ class CoreMotionContract : public ::testing::TestWithParam<bool> {};
 
 TEST_P(CoreMotionContract, WalksItsCommandTable) {
     const bool hooks = GetParam();
-    const std::string ns = uniqueNamespace("c10");
-    ScopedNamespace scope(ns);
-    engine::EngineConfig config{ns, 1000};
-    config.testHooks = hooks;
-    engine::Engine engine(config);
-    engine::registerStandardModules(engine, {/*manualMotion=*/true});
-    std::string why;
-    ASSERT_EQ(engine.start(&why), engine::StartResult::Ok) << why;
+    TestEngine test("c10", hooks);
+    engine::registerStandardModules(test.engine(), {/*manualMotion=*/true});
+    ASSERT_TRUE(test.start());
     uint64_t h = 0;
     ASSERT_EQ(qxdll_CreateDevice(&h, u"contract", 1, 0), 0);
 
-    const engine::CommandTable& table = engine.module(CoreMotionModule::kModuleId)->commands();
+    const engine::CommandTable& table = test.engine().module(CoreMotionModule::kModuleId)->commands();
     const engine::CommandSpec* hook = table.find(CoreMotionModule::kTestHookCommand);
     ASSERT_NE(hook, nullptr);
     EXPECT_EQ(hook->kind, engine::CommandKind::TestHook);
     checkCommandTable(h, CoreMotionModule::kModuleId, table, hooks);
-
     qxdll_CloseDevice(&h, 0);
-    engine.stop();
-    EXPECT_TRUE(shmObjectsOf(ns).empty());
-    removeShmOf(ns);
 }
 
 INSTANTIATE_TEST_SUITE_P(TestHooks, CoreMotionContract, ::testing::Values(false, true),
