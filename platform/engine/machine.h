@@ -31,8 +31,8 @@ struct AxisDrive {
     bool offline = false;    // not on the network (test hook)
     bool servoOn = false;
     bool ampAlarm = false;
-    int32_t ampAlarmCode = 0;
     bool axisAlarm = false;  // following-error alarm
+    int32_t ampAlarmCode = 0;
     int32_t commandMode = 0;  // 0 position, 1 velocity, 2 torque (fed back at once)
 };
 
@@ -43,19 +43,20 @@ struct AxisCommand {
     double acc = 0;  // [u/s^2]
 };
 
-/* What the simulated drive reports back. */
+/* What the simulated drive reports back (following error: command.pos - pos). */
 struct AxisFeedback {
-    double pos = 0;             // [u]
-    double vel = 0;             // [u/s]
-    double torque = 0;          // [% of rated]
-    double followingError = 0;  // [u]
+    double pos = 0;     // [u]
+    double vel = 0;     // [u/s]
+    double torque = 0;  // [% of rated]
 };
 
-struct MachineAxis {
+/* One cache line per axis: the cycle reads all three parts of every axis. */
+struct alignas(64) MachineAxis {
     AxisDrive drive;
     AxisCommand command;
     AxisFeedback feedback;
 };
+static_assert(sizeof(MachineAxis) == 64, "one cache line per axis");
 
 class Machine {
 public:

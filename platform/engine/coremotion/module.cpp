@@ -59,13 +59,13 @@ void CoreMotionModule::runPhase(Phase phase, const CycleContext& cycle) {
 }
 
 void CoreMotionModule::runOwnPhase(Phase phase, const CycleContext& cycle) {
-    const uint64_t t0 = os::monotonicNs();
+    // Timed from the start of the Motion phase to the end of the Signal phase,
+    // and only while timing is asked for (a clock read is not free).
+    const bool timed = timing_.size() < timingCapacity_;
     switch (phase) {
         case Phase::Motion:
-            cycleStartNs_ = t0;
-            cycleCostNs_ = 0;
-            publisher_.noteMoving(*state_);
-            state_->step(cycle.counter);
+            if (timed) cycleStartNs_ = os::monotonicNs();
+            state_->step(cycle.counter, publisher_.movingBefore());
             break;
         case Phase::Publish:
             publisher_.publish(*state_, *machine_, cycle.counter,
@@ -73,13 +73,14 @@ void CoreMotionModule::runOwnPhase(Phase phase, const CycleContext& cycle) {
             break;
         case Phase::Signal:
             signalWaits();
+            if (timed && cycleStartNs_ != 0) {
+                timing_.push_back(
+                    CycleTiming{cycle.counter, cycleStartNs_, os::monotonicNs() - cycleStartNs_});
+            }
+            cycleStartNs_ = 0;
             break;
         default:
-            return;
-    }
-    cycleCostNs_ += os::monotonicNs() - t0;
-    if (phase == Phase::Signal && timing_.size() < timingCapacity_) {
-        timing_.push_back(CycleTiming{cycle.counter, cycleStartNs_, cycleCostNs_});
+            break;
     }
 }
 

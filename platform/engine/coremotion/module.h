@@ -110,8 +110,8 @@ public:
     void enableTiming(size_t capacity);
     struct CycleTiming {
         uint64_t cycle;    // engine cycle counter (manual: the module's own count)
-        uint64_t startNs;  // when the module's first phase of the cycle began [ns, monotonic]
-        uint64_t costNs;   // what its phases took together [ns]
+        uint64_t startNs;  // when its Motion phase began [ns, monotonic]
+        uint64_t costNs;   // from then to the end of its Signal phase [ns]
     };
     std::vector<CycleTiming> timing() const;
 
@@ -151,7 +151,7 @@ private:
     coremotion::Publisher publisher_;
     std::atomic<bool> manual_{false};
 
-    uint64_t cycleStartNs_ = 0, cycleCostNs_ = 0;  // this cycle's phases [ns]
+    uint64_t cycleStartNs_ = 0;  // this cycle's Motion phase began [ns]; 0: not timed
     std::vector<CycleTiming> timing_;
     size_t timingCapacity_ = 0;
 };

@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kPerAxis = L::kAxisBlock + L::kAcyclicBlock;
 }  // namespace
 
-Publisher::Publisher() : stage_(new bool[kAxes]()) {}
+Publisher::Publisher() : movingBefore_(new bool[kAxes]()) {}
 
 void Publisher::attach(uint8_t* image, uint8_t* region) {
     image_ = image;
@@ -27,12 +27,6 @@ void Publisher::attach(uint8_t* image, uint8_t* region) {
 void Publisher::detach() {
     image_ = nullptr;
     region_ = nullptr;
-}
-
-void Publisher::noteMoving(const State& state) {
-    const bool all = all_;
-    all_ = false;
-    for (uint32_t i = 0; i < kAxes; ++i) stage_[i] = all || inMotion(state.axes[i]);
 }
 
 void Publisher::stageAxis(const State& state, const MachineAxis& m, uint32_t i, uint8_t* b,
@@ -121,9 +115,11 @@ void Publisher::publish(const State& state, const Machine& machine, uint64_t cou
     }
     uint8_t block[L::kAxisBlock];
     uint8_t acyclic[L::kAcyclicBlock];
+    const bool all = all_;
+    all_ = false;
     for (uint32_t i = 0; i < kAxes; ++i) {
         // At rest before and after the step: unchanged since it was last staged.
-        if (!stage_[i] && !inMotion(state.axes[i])) continue;
+        if (!all && !movingBefore_[i] && !inMotion(state.axes[i])) continue;
         stageAxis(state, machine.axis(i), i, block, acyclic);
         uint8_t* lastBlock = published_.get() + size_t{i} * kPerAxis;
         uint8_t* lastAcyclic = lastBlock + L::kAxisBlock;

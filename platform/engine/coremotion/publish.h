@@ -34,8 +34,9 @@ public:
     /* Something changed outside the cycle (a command, a test hook): every
      * axis block is staged in the next cycle. */
     void restageAll() { all_ = true; }
-    /* Before the axes step: which of them move now (their blocks change). */
-    void noteMoving(const State& state);
+    /* Filled by State::step: which axes were in motion before they stepped
+     * (their blocks change). */
+    bool* movingBefore() { return movingBefore_.get(); }
     /* The status of the cycle. engineState: the engine's state (raw). */
     void publish(const State& state, const Machine& machine, uint64_t counter,
                  int32_t engineState);
@@ -50,9 +51,8 @@ private:
     // axis); they start out different from the zeroed memory, so the first
     // cycle writes every block.
     std::unique_ptr<uint8_t[]> published_;
-    // Axes whose blocks are staged this cycle; all_: every one.
-    std::unique_ptr<bool[]> stage_;
-    bool all_ = true;
+    std::unique_ptr<bool[]> movingBefore_;
+    bool all_ = true;  // stage every block in the next cycle
 };
 
 }  // namespace zyra::engine::coremotion

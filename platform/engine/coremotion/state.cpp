@@ -23,10 +23,6 @@ bool finite(double v) { return std::isfinite(v); }
 
 /* ---- helpers ------------------------------------------------------------- */
 
-bool inMotion(const Axis& a) {
-    return a.active || a.supActive || a.paused || a.waiting || a.stopping || a.sup.pos != 0.0;
-}
-
 void toIdle(Axis& a) {
     a.kind = Kind::None;
     a.op = kOpIdle;
@@ -100,16 +96,22 @@ State::State(Machine& machine, double cycleSeconds)
     for (uint32_t i = 0; i < kAxes; ++i) axes[i].drive = &machine.axis(i).drive;
 }
 
-void State::step(uint64_t cycle) {
+void State::step(uint64_t cycle, bool* movingBefore) {
     cycles = cycle;
-    for (uint32_t i = 0; i < kAxes; ++i) stepAxis(i);
-    evaluateTriggers(*this);
-    // The axes' commands, for the modules after this one and the drives.
+    // One pass over the axes (they are large): step, then the command, for
+    // the modules after this one and the drives.
     for (uint32_t i = 0; i < kAxes; ++i) {
-        const Axis& a = axes[i];
-        machine_.axis(i).command =
-            AxisCommand{a.st.pos + a.sup.pos, a.st.vel + a.sup.vel, a.st.acc + a.sup.acc};
+        movingBefore[i] = inMotion(axes[i]);
+        stepAxis(i);
+        writeCommand(i);
     }
+    evaluateTriggers(*this);
+}
+
+void State::writeCommand(uint32_t i) {
+    const Axis& a = axes[i];
+    machine_.axis(i).command =
+        AxisCommand{a.st.pos + a.sup.pos, a.st.vel + a.sup.vel, a.st.acc + a.sup.acc};
 }
 
 void State::stepAxis(uint32_t i) {

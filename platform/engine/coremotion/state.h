@@ -51,53 +51,52 @@ enum : int32_t {
 enum class Kind : uint8_t { None, Pos, Jog };
 
 struct Axis {
+    // What every cycle reads (step, triggers, status) comes first, together
+    // in a few cache lines; the plans and profiles follow.
     AxisDrive* drive = nullptr;  // the machine's
-
-    motion::AxisState st;  // commanded state of the base motion
-    double prevPos = 0;    // position of the cycle before [u]
-    motion::Plan plan;
-    bool active = false;  // plan being stepped
+    motion::AxisState st;        // commanded state of the base motion
+    motion::AxisState sup;       // superimposed relative move, added to it
+    double prevPos = 0;          // position of the cycle before [u]
+    double target = 0, startPos = 0;
+    bool active = false;     // plan being stepped
+    bool supActive = false;  // superimposed plan being stepped
+    bool stopping = false, paused = false;
+    bool waiting = false;    // a start that waits for its trigger
+    bool jogTimed = false;
+    bool chainJog = false;   // a jog follows the move
+    bool accFlag = false, decFlag = false;
     Kind kind = Kind::None;
     int32_t op = kOpIdle, detail = kDetIdle;
-    motion::Profile profile;
-    double target = 0, startPos = 0;
-    bool stopping = false, paused = false;
-    bool jogTimed = false;
+    int32_t lastError = 0;
+    uint64_t startSeq = 0;  // counts motion starts
     uint64_t jogStopAt = 0;
     uint64_t jogLeftCycles = 0;  // run time a paused timed jog still has [cycles]
-    bool chainJog = false;       // a jog follows the move
-    motion::Profile jogProfile;
 
-    // A start that waits for its trigger.
-    bool waiting = false;
+    // Profile status of the last plan (kept once it ended).
+    double pTotal = 0, pAcc = 0, pCruise = 0, pDec = 0, pRemaining = 0, pCompleted = 0;
+    double pDistTotal = 0, pDistRemaining = 0, pDistCompleted = 0;
+
+    // The trigger of a waiting start.
     int triggerKind = 0;      // 1 trigger, 2 events
     bool pendingJog = false;  // plan the jog when it fires (else the plan is ready)
-    motion::Profile pendingProfile;
     bool pendingTimed = false;
     double pendingRunMs = 0;
     int32_t trigAxis = 0, trigType = 0;
     double trigValue = 0;
     uint32_t numEvents = 0;
-    EventSpec events[layout::kMaxEvents];
     // Staggered distance: the waiting move's time [ms] at which staggerValue
     // is left of it (staggerValue NaN: not computed for this move yet).
     double staggerValue = std::nan("");
     double staggerMs = 0;
 
-    // Superimposed relative move, added to the base motion.
-    motion::Plan supPlan;
-    motion::AxisState sup;
-    bool supActive = false;
+    motion::Profile profile;
+    motion::Profile jogProfile;
+    motion::Profile pendingProfile;
     motion::Profile supProfile;
     double supTarget = 0;
-
-    int32_t lastError = 0;
-    uint64_t startSeq = 0;  // counts motion starts
-
-    // Profile status of the last plan (kept once it ended).
-    double pTotal = 0, pAcc = 0, pCruise = 0, pDec = 0, pRemaining = 0, pCompleted = 0;
-    double pDistTotal = 0, pDistRemaining = 0, pDistCompleted = 0;
-    bool accFlag = false, decFlag = false;
+    motion::Plan plan;
+    motion::Plan supPlan;
+    EventSpec events[layout::kMaxEvents];
 };
 
 /* The wait of one device (114, 115). */
@@ -110,16 +109,21 @@ struct Wait {
 };
 
 /* Anything that moves or will: its status block changes from cycle to cycle. */
-bool inMotion(const Axis& a);
+inline bool inMotion(const Axis& a) {
+    return a.active || a.supActive || a.paused || a.waiting || a.stopping || a.sup.pos != 0.0;
+}
 
 class State {
 public:
     State(Machine& machine, double cycleSeconds);
 
     /* ---- the cycle ---- */
-    /* One cycle: every axis steps, then the start triggers are evaluated and
-     * the commands written to the machine. cycle: the engine's counter. */
-    void step(uint64_t cycle);
+    /* One cycle: every axis steps and its command goes to the machine, then
+     * the start triggers are evaluated. cycle: the engine's counter;
+     * movingBefore[i]: whether axis i was in motion before it stepped. */
+    void step(uint64_t cycle, bool* movingBefore);
+    /* Axis i's command (base and superimposed motion) to the machine. */
+    void writeCommand(uint32_t i);
     /* The waits that hold now end: signal(deviceId, code) for each. */
     template <class Signal>
     void endWaits(Signal&& signal);

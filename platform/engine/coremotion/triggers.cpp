@@ -164,6 +164,7 @@ void evaluateTriggers(State& state) {
                 a.plan.plan(jp, from, from.pos + dir * std::max(jp.velocity * kJogSeconds, 1.0));
             if (planned != 0) {
                 halt(a, planned);
+                state.writeCommand(i);  // halted: the command changed
                 continue;
             }
             a.profile = a.pendingProfile;
