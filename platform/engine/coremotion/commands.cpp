@@ -1,9 +1,10 @@
-// Module 10's record decoders (see commands.h).
+// Module 10's command table and record decoders (see commands.h).
 #include "commands.h"
 
 #include <cmath>
 
 #include "le.h"
+#include "module.h"
 #include "result_codes.h"
 
 namespace zyra::engine::coremotion {
@@ -12,7 +13,6 @@ namespace L = layout;
 
 namespace {
 
-constexpr uint32_t kAxes = L::kMaxAxes;
 
 bool finite(double v) { return std::isfinite(v); }
 
@@ -234,3 +234,56 @@ std::vector<uint32_t> axesOf(const std::vector<Entry>& entries) {
 }
 
 }  // namespace zyra::engine::coremotion
+
+namespace zyra::engine {
+
+// The command table: id, name, in-record size rule, handler (module.cpp).
+const CommandTable& CoreMotionModule::commands() const {
+    using M = CoreMotionModule;
+    using namespace coremotion;
+    namespace L = coremotion::layout;
+    const SizeRule none = SizeRule::none();
+    // Entry lists: at least their count; the count says how much follows.
+    const SizeRule entries = SizeRule::atLeast(L::kCountSize);
+    const SizeRule axisList = SizeRule::exact(L::kAxisListSize);
+    const SizeRule mask = SizeRule::exact(L::kMaskSize);
+    const SizeRule axisValues = SizeRule::exact(L::kAxisValueListSize);
+    static const CommandTable table{
+        {kGetVersion, "GetVersion", none, &served<&M::getVersion>},
+        {kClearVibrationStatus, "ClearVibrationStatus", axisList, &served<&M::clearVibrationStatus>},
+        {kExecEStop, "ExecEStop", SizeRule::exact(L::kEStopSize), &served<&M::execEStop>},
+        {kReleaseEStop, "ReleaseEStop", none, &served<&M::releaseEStop>},
+        {kTriggerFlightRecorder, "TriggerFlightRecorder", none, &served<&M::accept>},
+        {kResetFlightRecorder, "ResetFlightRecorder", none, &served<&M::accept>},
+        {kSetServoOn, "SetServoOn", SizeRule::exact(L::kServoOnSize), &served<&M::servoOn>},
+        {kClearAmpAlarm, "ClearAmpAlarm", mask, &served<&M::clearAlarm>},
+        {kClearAxisAlarm, "ClearAxisAlarm", mask, &served<&M::clearAlarm>},
+        {kSetAxisCommandMode, "SetAxisCommandMode", SizeRule::exact(L::kCommandModeSize),
+         &served<&M::setCommandMode>},
+        {kGetAxisCommandMode, "GetAxisCommandMode", SizeRule::exact(L::kAxisIdSize),
+         &served<&M::getCommandMode>},
+        {kStartPos, "StartPos", entries, &served<&M::startPos>},
+        {kStartVelToPos, "StartVelToPos", entries, &served<&M::startPos>},
+        {kStartTrqToPos, "StartTrqToPos", entries, &served<&M::startPos>},
+        {kStartJog, "StartJog", entries, &served<&M::startJog>},
+        {kStartPosToJogTrigger, "StartJogTrigger", entries, &served<&M::startJog>},
+        {kStartPosToJog, "StartPosToJog", entries, &served<&M::startPosToJog>},
+        {kStop, "Stop", axisList, &served<&M::stop>},
+        {kStopDec, "StopDec", axisValues, &served<&M::stopWith>},
+        {kQuickStop, "ExecQuickStop", axisList, &served<&M::stop>},
+        {kTimedStop, "ExecTimedStop", axisValues, &served<&M::stopWith>},
+        {kPause, "Pause", axisList, &served<&M::pauseResume>},
+        {kResume, "Resume", axisList, &served<&M::pauseResume>},
+        {kWaitAxes, "Wait", SizeRule::exact(L::kWaitAxesSize), &served<&M::wait>},
+        {kWaitCondition, "WaitCondition", SizeRule::exact(L::kWaitConditionSize), &served<&M::wait>},
+        {kOverride, "Override", entries, &served<&M::override>},
+        {kStopJogAtPos, "StopJogAtPos", entries, &served<&M::stopJogAtPos>},
+        {kSuperimposeMov, "SuperimposeMov", entries, &served<&M::superimpose>},
+        {kStopSuperimpose, "StopSuperimpose", axisList, &served<&M::stopSuperimpose>},
+        {kTestHook, "TestHook", SizeRule::exact(L::kTestHookSize), &served<&M::testHook>, none,
+         CommandKind::TestHook},
+    };
+    return table;
+}
+
+}  // namespace zyra::engine

@@ -1,9 +1,10 @@
 /*
  * Module 10's commands: their ids, the typed requests, and the decoders
- * that turn a record into one. Decoders are pure: they read only the bytes
- * they are given, from the offsets of layout.h, and answer 0 or the code of
- * the first thing that does not fit (in the order the fields come). The
- * record's size has passed the command table's rule before (module.cpp).
+ * that turn a record into one; commands.cpp also holds the command table
+ * (CoreMotionModule::commands()). Decoders are pure: they read only the
+ * bytes they are given, from the offsets of layout.h, and answer 0 or the
+ * code of the first thing that does not fit (in the order the fields come).
+ * The record's size has passed the table's rule before.
  *
  * Answers of this module (besides the planner's profile codes) are in
  * `code`; the full list with their meaning is in module.h.

@@ -135,62 +135,6 @@ std::vector<CoreMotionModule::CycleTiming> CoreMotionModule::timing() const {
 
 /* ---- commands ---------------------------------------------------------------- */
 
-template <int32_t (CoreMotionModule::*F)(const Command&)>
-int32_t CoreMotionModule::served(ModuleHandler& module, const Command& command) {
-    auto& self = static_cast<CoreMotionModule&>(module);
-    const int32_t result = (self.*F)(command);
-    // After the command's changes: the next cycle stages every axis again.
-    std::lock_guard<std::mutex> lock(self.mu());
-    self.publisher_.restageAll();
-    return result;
-}
-
-const CommandTable& CoreMotionModule::commands() const {
-    using M = CoreMotionModule;
-    const SizeRule none = SizeRule::none();
-    // Entry lists: at least their count; the count says how much follows.
-    const SizeRule entries = SizeRule::atLeast(L::kCountSize);
-    const SizeRule axisList = SizeRule::exact(L::kAxisListSize);
-    const SizeRule mask = SizeRule::exact(L::kMaskSize);
-    const SizeRule axisValues = SizeRule::exact(L::kAxisValueListSize);
-    static const CommandTable table{
-        {kGetVersion, "GetVersion", none, &served<&M::getVersion>},
-        {kClearVibrationStatus, "ClearVibrationStatus", axisList, &served<&M::clearVibrationStatus>},
-        {kExecEStop, "ExecEStop", SizeRule::exact(L::kEStopSize), &served<&M::execEStop>},
-        {kReleaseEStop, "ReleaseEStop", none, &served<&M::releaseEStop>},
-        {kTriggerFlightRecorder, "TriggerFlightRecorder", none, &served<&M::accept>},
-        {kResetFlightRecorder, "ResetFlightRecorder", none, &served<&M::accept>},
-        {kSetServoOn, "SetServoOn", SizeRule::exact(L::kServoOnSize), &served<&M::servoOn>},
-        {kClearAmpAlarm, "ClearAmpAlarm", mask, &served<&M::clearAlarm>},
-        {kClearAxisAlarm, "ClearAxisAlarm", mask, &served<&M::clearAlarm>},
-        {kSetAxisCommandMode, "SetAxisCommandMode", SizeRule::exact(L::kCommandModeSize),
-         &served<&M::setCommandMode>},
-        {kGetAxisCommandMode, "GetAxisCommandMode", SizeRule::exact(L::kAxisIdSize),
-         &served<&M::getCommandMode>},
-        {kStartPos, "StartPos", entries, &served<&M::startPos>},
-        {kStartVelToPos, "StartVelToPos", entries, &served<&M::startPos>},
-        {kStartTrqToPos, "StartTrqToPos", entries, &served<&M::startPos>},
-        {kStartJog, "StartJog", entries, &served<&M::startJog>},
-        {kStartPosToJogTrigger, "StartJogTrigger", entries, &served<&M::startJog>},
-        {kStartPosToJog, "StartPosToJog", entries, &served<&M::startPosToJog>},
-        {kStop, "Stop", axisList, &served<&M::stop>},
-        {kStopDec, "StopDec", axisValues, &served<&M::stopWith>},
-        {kQuickStop, "ExecQuickStop", axisList, &served<&M::stop>},
-        {kTimedStop, "ExecTimedStop", axisValues, &served<&M::stopWith>},
-        {kPause, "Pause", axisList, &served<&M::pauseResume>},
-        {kResume, "Resume", axisList, &served<&M::pauseResume>},
-        {kWaitAxes, "Wait", SizeRule::exact(L::kWaitAxesSize), &served<&M::wait>},
-        {kWaitCondition, "WaitCondition", SizeRule::exact(L::kWaitConditionSize), &served<&M::wait>},
-        {kOverride, "Override", entries, &served<&M::override>},
-        {kStopJogAtPos, "StopJogAtPos", entries, &served<&M::stopJogAtPos>},
-        {kSuperimposeMov, "SuperimposeMov", entries, &served<&M::superimpose>},
-        {kStopSuperimpose, "StopSuperimpose", axisList, &served<&M::stopSuperimpose>},
-        {kTestHook, "TestHook", SizeRule::exact(L::kTestHookSize), &served<&M::testHook>, none,
-         CommandKind::TestHook},
-    };
-    return table;
-}
-
 int32_t CoreMotionModule::getVersion(const Command& c) {
     if (c.out.size < L::kVersionAnswerSize) return rc::kOutTooSmall;
     le::Writer w(c.out.data, c.out.size);

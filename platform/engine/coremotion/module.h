@@ -8,11 +8,12 @@
  * axis block staged and copied at once.
  *
  * The module's files, one concern each: layout.h (offsets), commands.*
- * (ids, typed requests, pure decoders), state.* (the axes' motion and the
- * operations on it; no lock, no shared memory), triggers.* (start triggers),
- * publish.* (state -> status image and region), and this class: the command
- * table, the lock around every operation, the phase hooks (Motion: step and
- * triggers; Publish; Signal: waits) and the test hooks.
+ * (ids, the command table, typed requests, pure decoders), state.* (the
+ * axes' motion and the operations on it; no lock, no shared memory),
+ * triggers.* (start triggers), publish.* (state -> status image and region),
+ * and this class: the handlers (decode, then the machine's lock around the
+ * operation), the phase hooks (Motion: step and triggers; Publish; Signal:
+ * waits) and the test hooks.
  *
  * Commands served (records little-endian, read only within the bytes sent):
  *   0 GetVersion (3, 6, 0, 0); 1 ClearVibrationStatus; 2 ExecEStop;
@@ -155,6 +156,16 @@ private:
     std::vector<CycleTiming> timing_;
     size_t timingCapacity_ = 0;
 };
+
+template <int32_t (CoreMotionModule::*F)(const Command&)>
+int32_t CoreMotionModule::served(ModuleHandler& module, const Command& command) {
+    auto& self = static_cast<CoreMotionModule&>(module);
+    const int32_t result = (self.*F)(command);
+    // After the command's changes: the next cycle stages every axis again.
+    std::lock_guard<std::mutex> lock(self.mu());
+    self.publisher_.restageAll();
+    return result;
+}
 
 }  // namespace zyra::engine
 
