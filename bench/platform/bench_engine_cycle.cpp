@@ -26,8 +26,9 @@
 
 #include "engine.h"
 #include "le.h"
-#include "module_coremotion.h"
+#include "coremotion/module.h"
 #include "qxdll.h"
+#include "standard_modules.h"
 
 using zyra::engine::CoreMotionModule;
 
@@ -52,9 +53,11 @@ void putProfile(uint8_t* p, int32_t type, double v, double a) {
 }
 
 int32_t command(CoreMotionModule& m, uint32_t cmd, const std::vector<uint8_t>& in) {
-    zyra::engine::Request rq;
-    return m.handle(cmd, in.data(), static_cast<uint32_t>(in.size()), nullptr, 0, nullptr, 0,
-                    nullptr, 0, rq);
+    zyra::engine::Command c;
+    c.request.moduleId = CoreMotionModule::kModuleId;
+    c.request.commandId = cmd;
+    c.in = zyra::engine::InBlock{in.data(), static_cast<uint32_t>(in.size())};
+    return zyra::engine::dispatch(m, c, false);
 }
 
 // Moves every even axis back and forth (types 0, 1, 7 in turn) and jogs every odd one.
@@ -90,10 +93,9 @@ int main(int argc, char** argv) {
     const std::string ns = "bench-cycle-" + std::to_string(getpid());
     setenv("ZYRA_ENGINE_NAMESPACE", ns.c_str(), 1);
 
-    auto module = std::make_shared<CoreMotionModule>();
-    module->setManualCycles(true);
     zyra::engine::Engine engine(zyra::engine::EngineConfig{ns, 1000});
-    engine.registerModule(CoreMotionModule::kModuleId, module);
+    zyra::engine::registerStandardModules(engine, {/*manualMotion=*/true});
+    auto* module = static_cast<CoreMotionModule*>(engine.module(CoreMotionModule::kModuleId));
     std::string why;
     if (engine.start(&why) != zyra::engine::StartResult::Ok) {
         std::fprintf(stderr, "bench_engine_cycle: %s\n", why.c_str());

@@ -41,11 +41,19 @@ constexpr uint32_t kControlMagic = 0x4152595Au;  // "ZYRA"
 constexpr uint32_t kChannelMagic = 0x4E48435Au;  // "ZCHN"
 constexpr uint32_t kImageMagic = 0x474D495Au;    // "ZIMG"
 constexpr uint32_t kMutexMagic = 0x58544D5Au;    // "ZMTX"
-constexpr uint32_t kLayoutVersion = 3;
+// 4: the region table grew from 32 to kMaxRegions entries.
+constexpr uint32_t kLayoutVersion = 4;
 
 constexpr uint32_t kMaxDevices = 256;
 constexpr uint32_t kMaxImages = 128;
-constexpr uint32_t kMaxRegions = 32;
+/* Named regions of one engine. What the modules need at most:
+ *    256  cyclic buffer: 2 per axis (128 axes)
+ *     32  memory logs: info and log-module data of each of 16 channels
+ *   1024  memory logs: one data region per module (64) and channel (16)
+ *   1312  together; the rest (224) is for the modules' own regions (core
+ *         motion's acyclic status, user memory, compensation tables, ...).
+ * An entry is 208 bytes, so the table adds 312 KiB to the control block. */
+constexpr uint32_t kMaxRegions = 1536;
 constexpr uint32_t kMaxStatusChannelsPerDevice = 64;
 constexpr size_t kMaxNamespaceLength = 64;
 constexpr size_t kMaxRegionNameLength = 200;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine.h"
+#include "command_table.h"
 #include "module_handler.h"
 #include "result_codes.h"
 
@@ -132,7 +133,8 @@ void DeviceService::serve(uint32_t seq) {
         result = rc::kOutTooLarge;
     } else if (ModuleHandler* handler = engine_.module(rq.moduleId)) {
         std::memset(outArea, 0, size_t{rq.out1Size} + rq.out2Size);
-        Request request;
+        Command command;
+        Request& request = command.request;
         request.deviceId = id_;
         request.moduleId = rq.moduleId;
         request.commandId = rq.commandId;
@@ -147,14 +149,13 @@ void DeviceService::serve(uint32_t seq) {
         request.clientPid = client_.pid;
         request.engine = &engine_;
         request.cancel = &stop_;
-        const uint8_t* in1 = rq.in1Size ? inArea : nullptr;
-        const uint8_t* in2 = rq.in2Size ? inArea + rq.in1Size : nullptr;
-        uint8_t* out1 = rq.out1Size ? outArea : nullptr;
-        uint8_t* out2 = rq.out2Size ? outArea + rq.out1Size : nullptr;
+        command.in = InBlock{rq.in1Size ? inArea : nullptr, rq.in1Size};
+        command.in2 = InBlock{rq.in2Size ? inArea + rq.in1Size : nullptr, rq.in2Size};
+        command.out = OutBlock{rq.out1Size ? outArea : nullptr, rq.out1Size};
+        command.out2 = OutBlock{rq.out2Size ? outArea + rq.out1Size : nullptr, rq.out2Size};
         const uint64_t entered = timed ? os::monotonicNs() : 0;
         try {
-            result = handler->handle(rq.commandId, in1, rq.in1Size, in2, rq.in2Size, out1,
-                                     rq.out1Size, out2, rq.out2Size, request);
+            result = dispatch(*handler, command, engine_.testHooks());
         } catch (const std::bad_alloc&) {
             result = rc::kOutOfMemory;
         } catch (...) {

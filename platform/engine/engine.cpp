@@ -40,7 +40,8 @@ uint64_t newInstance() {
 
 }  // namespace
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), machine_(std::make_unique<Machine>()) {
     if (config_.cycleUs == 0) config_.cycleUs = 1000;
     modules_[EngineModule::kModuleId] = std::make_shared<EngineModule>();
     devices_.resize(transport::kMaxDevices);
@@ -177,6 +178,13 @@ StartResult Engine::start(std::string* error) {
     images_ = std::make_unique<ImageRegistry>(cb_, config_.ns, instance_);
     started_.store(true);
     for (auto& entry : modules_) entry.second->attach(*this);
+    for (auto& list : phaseModules_) list.clear();
+    for (auto& entry : modules_) {
+        const uint32_t phases = entry.second->phases();
+        for (uint32_t p = 0; p < kPhaseCount; ++p) {
+            if (phases & (1u << p)) phaseModules_[p].push_back(entry.second.get());
+        }
+    }
 
     controlThread_ = std::thread([this] { controlLoop(); });
     cb_->state.store(static_cast<uint32_t>(EngineState::Running));
@@ -267,8 +275,16 @@ uint8_t* Engine::createRegion(const std::string& name, uint32_t size) {
 }
 
 void Engine::runCycle() {
-    uint64_t counter = cb_->cycleCounter.fetch_add(1) + 1;
-    for (auto& entry : modules_) entry.second->cycle(counter);
+    const uint64_t counter = cb_->cycleCounter.fetch_add(1) + 1;
+    {
+        std::lock_guard<std::mutex> lock(machine_->mutex());
+        const CycleContext cycle{counter, *machine_};
+        for (uint32_t p = 0; p < kPhaseCount; ++p) {
+            const Phase phase = static_cast<Phase>(p);
+            for (ModuleHandler* module : phaseModules_[p]) module->runPhase(phase, cycle);
+            if (phase == Phase::Compensation) machine_->stepDrives();
+        }
+    }
     checkWatchdogs();
 }
 

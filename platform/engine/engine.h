@@ -6,10 +6,16 @@
  * a namespace of their own and register extra module handlers.
  *
  *   Engine engine({"myns", 1000});
+ *   registerStandardModules(engine);  // standard_modules.h
  *   engine.registerModule(100, std::make_shared<MyModule>());
  *   engine.start(&why);          // now clients of "myns" are served
  *   engine.waitForShutdown(...); // until a client or a signal asks
  *   engine.stop();               // everything it created is unlinked
+ *
+ * The engine owns the Machine (machine.h) that the modules share, serves
+ * every module's commands from its command table (command_table.h), and runs
+ * the cycle in fixed phases (module_handler.h). The lock discipline between
+ * the cycle and the command threads is in README.md.
  *
  * Device services kept here for every device: name, interrupt id, watchdog
  * (checked every cycle; only an explicit reset or a new setting re-arms it,
@@ -35,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "machine.h"
 #include "module_handler.h"
 #include "os.h"
 #include "status_images.h"
@@ -47,6 +54,9 @@ class DeviceService;
 struct EngineConfig {
     std::string ns;          // engine namespace (validNamespace)
     uint32_t cycleUs = 1000;  // cycle period [us]
+    // Serve the modules' test-hook commands (CommandKind::TestHook); off,
+    // they answer 304 like unknown ids.
+    bool testHooks = false;
 };
 
 enum class StartResult { Ok = 0, AlreadyRunning = 1, Failed = 2 };
@@ -81,11 +91,14 @@ public:
 
     const std::string& ns() const { return config_.ns; }
     uint32_t cycleUs() const { return config_.cycleUs; }
+    bool testHooks() const { return config_.testHooks; }
     uint64_t instance() const { return instance_; }
     transport::EngineState state() const;
     void setState(transport::EngineState state);
     uint64_t cycleCounter() const;
     ModuleHandler* module(uint32_t moduleId) const;
+    /* The simulated machine, for the engine's life. */
+    Machine& machine() { return *machine_; }
     /* Every module handler, by id (module 0 first). */
     std::vector<std::pair<uint32_t, const ModuleHandler*>> modules() const;
 
@@ -141,6 +154,9 @@ private:
 
     EngineConfig config_;
     std::map<uint32_t, std::shared_ptr<ModuleHandler>> modules_;
+    std::unique_ptr<Machine> machine_;
+    // The modules of each phase, by id; fixed at start.
+    std::array<std::vector<ModuleHandler*>, kPhaseCount> phaseModules_;
     os::SharedMemory controlMemory_;
     transport::ControlBlock* cb_ = nullptr;
     uint64_t instance_ = 0;

@@ -4,7 +4,8 @@
 //   ZYRAEngine --help
 //
 // --test-hooks (or ZYRA_ENGINE_TEST_HOOKS=1 in the environment) lets tests
-// reach module 10's test command (axis offline switch, amplifier alarm).
+// reach the modules' test-hook commands (module 10: axis offline switch,
+// amplifier alarm); without it they answer 304 like unknown commands.
 //
 // Runs until a client asks it to quit (qxdll_Shutdown) or SIGTERM/SIGINT.
 // Exit status: 0 after a clean shutdown, 1 when it could not start, 2 on bad
@@ -19,7 +20,7 @@
 #include <string>
 
 #include "engine.h"
-#include "module_coremotion.h"
+#include "standard_modules.h"
 #include "transport.h"
 
 namespace {
@@ -31,7 +32,7 @@ void usage(FILE* to) {
                  "  --namespace NS  engine namespace, [A-Za-z0-9_.-]{1,64}\n"
                  "                  (default: $%s, else u<uid>)\n"
                  "  --cycle-us N    cycle period in microseconds, 10..1000000 (default 1000)\n"
-                 "  --test-hooks    serve module 10's test command\n"
+                 "  --test-hooks    serve the modules' test-hook commands\n"
                  "  --help          print this text and exit\n"
                  "Started by the device library, it writes its messages to\n"
                  "$XDG_STATE_HOME/zyra/ZYRAEngine-NS.log (default ~/.local/state).\n",
@@ -110,9 +111,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    config.testHooks = testHooks;
     zyra::engine::Engine engine(config);
-    engine.registerModule(zyra::engine::CoreMotionModule::kModuleId,
-                          std::make_shared<zyra::engine::CoreMotionModule>(testHooks));
+    zyra::engine::registerStandardModules(engine);
     std::string why;
     zyra::engine::StartResult started = engine.start(&why);
     if (started != zyra::engine::StartResult::Ok) {

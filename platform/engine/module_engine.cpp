@@ -38,7 +38,7 @@ void EngineModule::attach(Engine& engine) {
 }
 
 void EngineModule::detach() {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(engine_->machine().mutex());
     image_ = nullptr;
 }
 
@@ -52,60 +52,50 @@ ModuleDescription EngineModule::describe() const {
     return d;
 }
 
-int32_t EngineModule::handle(uint32_t commandId, const uint8_t* in, uint32_t inSize,
-                             const uint8_t* in2, uint32_t in2Size, uint8_t* out,
-                             uint32_t outSize, uint8_t* out2, uint32_t out2Size,
-                             const Request& request) {
-    (void)in2;
-    (void)out2;
-    (void)out2Size;
-    if (commandId > kSleepAtEngine) return rc::kNotSupported;
-    // No command of this module takes a second in block.
-    if (in2Size != 0) return rc::kWrongInSize;
-    const bool noIn = inSize == 0;
-    switch (commandId) {
-        case kStartCommunication:
-            return noIn ? schedule(EngineState::Communicating) : rc::kWrongInSize;
-        case kStopCommunication:
-            return noIn ? schedule(EngineState::Running) : rc::kWrongInSize;
-        case kGetModulesInfo:
-            return noIn ? modulesInfo(out, outSize) : rc::kWrongInSize;
-        case kGetEngineStatus:
-            return noIn ? engineStatus(out, outSize) : rc::kWrongInSize;
-        case kSetModuleSuspend:
-            return setSuspend(in, inSize);
-        case kGetModuleSuspend:
-            return noIn ? getSuspend(out, outSize) : rc::kWrongInSize;
-        case kAbortModuleSuspend: {
-            if (!noIn) return rc::kWrongInSize;
-            std::lock_guard<std::mutex> lock(mu_);
-            std::fill(std::begin(suspend_), std::end(suspend_), 0);
-            return rc::kOk;
-        }
-        case kPrintToServerConsole:
-            return print(in, inSize);
-        case kSetDeviceWaitEvent:
-        case kResetDeviceWaitEvent:
-        case kWaitForDeviceWaitEvent:
-            return waitEvent(commandId, in, inSize, out, outSize, request);
-        case kSleepAtEngine:
-            return sleep(in, inSize, request);
-        default:
-            return rc::kNotSupported;
-    }
+const CommandTable& EngineModule::commands() const {
+    using M = EngineModule;
+    static const CommandTable table{
+        {kStartCommunication, "StartCommunication", SizeRule::none(), &run<M, &M::startCommunication>},
+        {kStopCommunication, "StopCommunication", SizeRule::none(), &run<M, &M::stopCommunication>},
+        {kGetModulesInfo, "GetModulesInfo", SizeRule::none(), &run<M, &M::modulesInfo>},
+        {kGetEngineStatus, "GetEngineStatus", SizeRule::none(), &run<M, &M::engineStatus>},
+        {kSetModuleSuspend, "SetModuleSuspend", SizeRule::exact(kSuspendFlags), &run<M, &M::setSuspend>},
+        {kGetModuleSuspend, "GetModuleSuspend", SizeRule::none(), &run<M, &M::getSuspend>},
+        {kAbortModuleSuspend, "AbortModuleSuspend", SizeRule::none(), &run<M, &M::abortSuspend>},
+        // UTF-16 text with its 0: at least the 0; the rest is checked by print().
+        {kPrintToServerConsole, "PrintToServerConsole", SizeRule::atLeast(2), &run<M, &M::print>},
+        {kSetDeviceWaitEvent, "SetDeviceWaitEvent", SizeRule::exact(8), &run<M, &M::setWaitEvent>},
+        {kResetDeviceWaitEvent, "ResetDeviceWaitEvent", SizeRule::exact(4), &run<M, &M::resetWaitEvent>},
+        {kWaitForDeviceWaitEvent, "WaitForDeviceWaitEvent", SizeRule::exact(8),
+         &run<M, &M::waitForWaitEvent>},
+        {kSleepAtEngine, "SleepAtEngine", SizeRule::exact(4), &run<M, &M::sleep>},
+    };
+    return table;
+}
+
+int32_t EngineModule::startCommunication(const Command&) {
+    return schedule(EngineState::Communicating);
+}
+
+int32_t EngineModule::stopCommunication(const Command&) { return schedule(EngineState::Running); }
+
+int32_t EngineModule::abortSuspend(const Command&) {
+    std::lock_guard<std::mutex> lock(engine_->machine().mutex());
+    std::fill(std::begin(suspend_), std::end(suspend_), 0);
+    return rc::kOk;
 }
 
 int32_t EngineModule::schedule(EngineState target) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(engine_->machine().mutex());
     pending_ = true;
     target_ = target;
     dueCycle_ = engine_->cycleCounter() + kTransitionCycles;
     return rc::kOk;
 }
 
-int32_t EngineModule::engineStatus(uint8_t* out, uint32_t outSize) {
-    if (outSize < kEngineStatusSize) return rc::kOutTooSmall;
-    le::Writer w(out, outSize);
+int32_t EngineModule::engineStatus(const Command& c) {
+    if (c.out.size < kEngineStatusSize) return rc::kOutTooSmall;
+    le::Writer w(c.out.data, c.out.size);
     w.i32(static_cast<int32_t>(engine_->state()));
     w.u32(0);  // error
     w.seek(kInterruptCountOffset);
@@ -117,9 +107,9 @@ int32_t EngineModule::engineStatus(uint8_t* out, uint32_t outSize) {
     return rc::kOk;
 }
 
-int32_t EngineModule::modulesInfo(uint8_t* out, uint32_t outSize) {
-    if (outSize < kModulesInfoSize) return rc::kOutTooSmall;
-    le::Writer w(out, outSize);
+int32_t EngineModule::modulesInfo(const Command& c) {
+    if (c.out.size < kModulesInfoSize) return rc::kOutTooSmall;
+    le::Writer w(c.out.data, c.out.size);
     w.i32(versions::kEngineMajor);
     w.i32(versions::kEngineMinor);
     w.i32(versions::kEngineRevision);
@@ -134,7 +124,7 @@ int32_t EngineModule::modulesInfo(uint8_t* out, uint32_t outSize) {
     w.i32(static_cast<int32_t>(count));
     uint8_t flags[kSuspendFlags];
     {
-        std::lock_guard<std::mutex> lock(mu_);
+        std::lock_guard<std::mutex> lock(engine_->machine().mutex());
         std::copy(std::begin(suspend_), std::end(suspend_), flags);
     }
     for (uint32_t slot = 0; slot < count; ++slot) {
@@ -142,7 +132,7 @@ int32_t EngineModule::modulesInfo(uint8_t* out, uint32_t outSize) {
         ModuleDescription d = modules[slot].second->describe();
         if (d.fileName.empty()) d.fileName = ascii(transport::kEngineName);
         if (d.name.empty()) d.name = ascii("Module" + std::to_string(id));
-        uint8_t* entry = out + kModulesEntryOffset + size_t{slot} * kModuleEntrySize;
+        uint8_t* entry = c.out.data + kModulesEntryOffset + size_t{slot} * kModuleEntrySize;
         le::putI32(entry + 0, static_cast<int32_t>(id));
         le::putI32(entry + 4, static_cast<int32_t>(slot));
         le::putI32(entry + 8, d.type);
@@ -156,22 +146,23 @@ int32_t EngineModule::modulesInfo(uint8_t* out, uint32_t outSize) {
     return rc::kOk;
 }
 
-int32_t EngineModule::setSuspend(const uint8_t* in, uint32_t inSize) {
-    if (inSize != kSuspendFlags) return rc::kWrongInSize;
-    std::lock_guard<std::mutex> lock(mu_);
-    for (uint32_t i = 0; i < kSuspendFlags; ++i) suspend_[i] = in[i] != 0 ? 1 : 0;
+int32_t EngineModule::setSuspend(const Command& c) {
+    std::lock_guard<std::mutex> lock(engine_->machine().mutex());
+    for (uint32_t i = 0; i < kSuspendFlags; ++i) suspend_[i] = c.in.data[i] != 0 ? 1 : 0;
     return rc::kOk;
 }
 
-int32_t EngineModule::getSuspend(uint8_t* out, uint32_t outSize) {
-    if (outSize < kSuspendFlags) return rc::kOutTooSmall;
-    std::lock_guard<std::mutex> lock(mu_);
-    std::copy(std::begin(suspend_), std::end(suspend_), out);
+int32_t EngineModule::getSuspend(const Command& c) {
+    if (c.out.size < kSuspendFlags) return rc::kOutTooSmall;
+    std::lock_guard<std::mutex> lock(engine_->machine().mutex());
+    std::copy(std::begin(suspend_), std::end(suspend_), c.out.data);
     return rc::kOk;
 }
 
-int32_t EngineModule::print(const uint8_t* in, uint32_t inSize) {
-    if (inSize < 2 || inSize % 2 != 0) return rc::kWrongInSize;
+int32_t EngineModule::print(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t inSize = c.in.size;
+    if (inSize % 2 != 0) return rc::kWrongInSize;
     const uint32_t units = inSize / 2;
     std::u16string text(units - 1, u'\0');
     for (uint32_t i = 0; i + 1 < units; ++i) {
@@ -183,33 +174,31 @@ int32_t EngineModule::print(const uint8_t* in, uint32_t inSize) {
     return rc::kOk;
 }
 
-int32_t EngineModule::waitEvent(uint32_t commandId, const uint8_t* in, uint32_t inSize,
-                                uint8_t* out, uint32_t outSize, const Request& request) {
-    const uint32_t expected = commandId == kResetDeviceWaitEvent ? 4 : 8;
-    if (inSize != expected) return rc::kWrongInSize;
-    le::Reader r(in, inSize);
-    int32_t deviceId = r.i32();
-    switch (commandId) {
-        case kSetDeviceWaitEvent:
-            return engine_->setWaitEvent(deviceId, r.i32());
-        case kResetDeviceWaitEvent:
-            return engine_->resetWaitEvent(deviceId);
-        default: {
-            uint32_t waitMs = r.u32();
-            if (outSize != 0 && outSize < 4) return rc::kOutTooSmall;
-            int32_t code = 0;
-            int32_t result = engine_->waitForWaitEvent(deviceId, waitMs, request, &code);
-            if (result == rc::kOk && outSize >= 4) le::putI32(out, code);
-            return result;
-        }
-    }
+int32_t EngineModule::setWaitEvent(const Command& c) {
+    le::Reader r(c.in.data, c.in.size);
+    const int32_t deviceId = r.i32();
+    return engine_->setWaitEvent(deviceId, r.i32());
 }
 
-int32_t EngineModule::sleep(const uint8_t* in, uint32_t inSize, const Request& request) {
-    if (inSize != 4) return rc::kWrongInSize;
-    const uint64_t until = os::monotonicNs() + uint64_t{le::getU32(in)} * 1000u;
+int32_t EngineModule::resetWaitEvent(const Command& c) {
+    return engine_->resetWaitEvent(le::getI32(c.in.data));
+}
+
+int32_t EngineModule::waitForWaitEvent(const Command& c) {
+    le::Reader r(c.in.data, c.in.size);
+    const int32_t deviceId = r.i32();
+    const uint32_t waitMs = r.u32();
+    if (c.out.size != 0 && c.out.size < 4) return rc::kOutTooSmall;
+    int32_t code = 0;
+    int32_t result = engine_->waitForWaitEvent(deviceId, waitMs, c.request, &code);
+    if (result == rc::kOk && c.out.size >= 4) le::putI32(c.out.data, code);
+    return result;
+}
+
+int32_t EngineModule::sleep(const Command& c) {
+    const uint64_t until = os::monotonicNs() + uint64_t{le::getU32(c.in.data)} * 1000u;
     for (uint64_t now = os::monotonicNs(); now < until; now = os::monotonicNs()) {
-        if (request.cancelled()) return rc::kNoEngine;
+        if (c.request.cancelled()) return rc::kNoEngine;
         uint64_t slice = std::min(until - now, kSleepSliceNs);
         timespec ts{static_cast<time_t>(slice / 1000000000u), static_cast<long>(slice % 1000000000u)};
         nanosleep(&ts, nullptr);
@@ -217,20 +206,24 @@ int32_t EngineModule::sleep(const uint8_t* in, uint32_t inSize, const Request& r
     return rc::kOk;
 }
 
-void EngineModule::cycle(uint64_t cycleCounter) {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (pending_ && cycleCounter >= dueCycle_) {
-        EngineState now = engine_->state();
-        // Only a serving engine changes between Running and Communicating.
-        if (now == EngineState::Running || now == EngineState::Communicating) {
-            engine_->setState(target_);
+uint32_t EngineModule::phases() const {
+    return phaseBit(Phase::Inputs) | phaseBit(Phase::Publish);
+}
+
+void EngineModule::runPhase(Phase phase, const CycleContext& cycle) {
+    if (phase == Phase::Inputs) {
+        if (pending_ && cycle.counter >= dueCycle_) {
+            EngineState now = engine_->state();
+            // Only a serving engine changes between Running and Communicating.
+            if (now == EngineState::Running || now == EngineState::Communicating) {
+                engine_->setState(target_);
+            }
+            pending_ = false;
         }
-        pending_ = false;
-    }
-    if (image_) {
+    } else if (phase == Phase::Publish && image_) {
         le::putU32(image_, static_cast<uint32_t>(engine_->state()));
         // One aligned 8-byte store, so a reader never sees half a counter.
-        __atomic_store_n(reinterpret_cast<uint64_t*>(image_ + 8), cycleCounter, __ATOMIC_RELEASE);
+        __atomic_store_n(reinterpret_cast<uint64_t*>(image_ + 8), cycle.counter, __ATOMIC_RELEASE);
     }
 }
 

@@ -3,7 +3,8 @@
  *
  * Records are little-endian. A command refuses an in record of another size
  * with 1555 and an out record too small for its answer with 1578; an out
- * record a command does not answer into is left zeroed.
+ * record a command does not answer into is left zeroed. No command takes a
+ * second in block. The command table (commands()) holds the names.
  *
  *   0 StartCommunication  in none, out none; Running -> Communicating
  *                         kTransitionCycles cycles later
@@ -46,7 +47,8 @@
  *                         that long, then answers 0
  *
  * Status image 0 (kStatusImageSize bytes): state (u32) at 0, cycle counter
- * (u64) at 8, refreshed every cycle.
+ * (u64) at 8, refreshed every cycle. A scheduled state change takes effect
+ * in the Inputs phase; the image is written in the Publish phase.
  */
 #ifndef ZYRA_PLATFORM_ENGINE_MODULE_ENGINE_H
 #define ZYRA_PLATFORM_ENGINE_MODULE_ENGINE_H
@@ -54,6 +56,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "command_table.h"
 #include "module_handler.h"
 #include "transport.h"
 
@@ -96,27 +99,30 @@ public:
     static constexpr uint32_t kStatusImageSize = 64;
 
     void attach(Engine& engine) override;
-    int32_t handle(uint32_t commandId, const uint8_t* in, uint32_t inSize, const uint8_t* in2,
-                   uint32_t in2Size, uint8_t* out, uint32_t outSize, uint8_t* out2,
-                   uint32_t out2Size, const Request& request) override;
-    void cycle(uint64_t cycleCounter) override;
+    const CommandTable& commands() const override;
+    uint32_t phases() const override;
+    void runPhase(Phase phase, const CycleContext& cycle) override;
     ModuleDescription describe() const override;
     void detach() override;
 
 private:
+    int32_t startCommunication(const Command& c);
+    int32_t stopCommunication(const Command& c);
     int32_t schedule(transport::EngineState target);
-    int32_t engineStatus(uint8_t* out, uint32_t outSize);
-    int32_t modulesInfo(uint8_t* out, uint32_t outSize);
-    int32_t setSuspend(const uint8_t* in, uint32_t inSize);
-    int32_t getSuspend(uint8_t* out, uint32_t outSize);
-    int32_t print(const uint8_t* in, uint32_t inSize);
-    int32_t waitEvent(uint32_t commandId, const uint8_t* in, uint32_t inSize, uint8_t* out,
-                      uint32_t outSize, const Request& request);
-    int32_t sleep(const uint8_t* in, uint32_t inSize, const Request& request);
+    int32_t engineStatus(const Command& c);
+    int32_t modulesInfo(const Command& c);
+    int32_t setSuspend(const Command& c);
+    int32_t getSuspend(const Command& c);
+    int32_t abortSuspend(const Command& c);
+    int32_t print(const Command& c);
+    int32_t setWaitEvent(const Command& c);
+    int32_t resetWaitEvent(const Command& c);
+    int32_t waitForWaitEvent(const Command& c);
+    int32_t sleep(const Command& c);
 
     Engine* engine_ = nullptr;
     uint8_t* image_ = nullptr;
-    std::mutex mu_;
+    // Under the machine's lock.
     bool pending_ = false;
     transport::EngineState target_ = transport::EngineState::Running;
     uint64_t dueCycle_ = 0;

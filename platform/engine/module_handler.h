@@ -1,16 +1,38 @@
 /*
  * Module handlers: the engine's command decoders, one per module id.
  *
- * A handler is registered before the engine starts. handle() runs on the
- * service thread of the device that sent the command, so several devices can
- * be inside one handler at once; cycle() runs on the cycle thread. A handler
- * guards its own state.
+ * A handler is registered before the engine starts. Its commands run on the
+ * service thread of the device that sent them, so several devices can be
+ * inside one handler at once; its phase hooks run on the cycle thread.
+ * State that both see is guarded by the machine's lock (README.md, "Lock
+ * discipline").
+ *
+ * The cycle runs fixed phases, every module in each phase it takes part in
+ * (phases()), by module id within a phase:
+ *
+ *   Inputs        input image, engine state changes
+ *   Triggers      events and triggers on the inputs
+ *   Motion        motion sources write the axes' commands (module 10, later
+ *                 cyclic buffer, advanced motion, API buffer)
+ *   Compensation  corrections on the commands; then the simulated drives
+ *                 answer (Machine::stepDrives)
+ *   Publish       output image, status images and regions
+ *   Signal        wait events: only once every status is published, so a
+ *                 client whose wait returned reads the final status
+ *   Sampling      logs take their samples
+ *
+ * Every handler lists its commands in a table (command_table.h): id, name,
+ * the sizes of in record it takes, the function that serves it. The engine
+ * answers from the table itself what is the same for every module: 304 for
+ * an id the table does not hold, 1555 (rc::kWrongInSize) for a record whose
+ * size the entry refuses, 304 for a test hook while the engine runs without
+ * them. The handler function sees only commands that passed.
  *
  * Records: in/in2 hold exactly the bytes the client sent (null when the size
  * is 0); out/out2 are zeroed buffers of the sizes the client asked for. A
- * handler reads them with zyra::le::Reader/Writer, refuses an in record of
- * the wrong size with rc::kWrongInSize and an out record too small for its
- * answer with rc::kOutTooSmall, and never reads past inSize.
+ * handler reads them with zyra::le::Reader/Writer, refuses a record whose
+ * contents do not fit with rc::kWrongInSize and an out record too small for
+ * its answer with rc::kOutTooSmall, and never reads past in.size.
  */
 #ifndef ZYRA_PLATFORM_ENGINE_MODULE_HANDLER_H
 #define ZYRA_PLATFORM_ENGINE_MODULE_HANDLER_H
@@ -24,6 +46,18 @@
 namespace zyra::engine {
 
 class Engine;
+class CommandTable;
+class Machine;
+
+enum class Phase : uint8_t { Inputs, Triggers, Motion, Compensation, Publish, Signal, Sampling };
+constexpr uint32_t kPhaseCount = 7;
+constexpr uint32_t phaseBit(Phase phase) { return 1u << static_cast<uint32_t>(phase); }
+
+/* What a phase hook is given. */
+struct CycleContext {
+    uint64_t counter;  // the engine's cycle counter, from 1
+    Machine& machine;  // its lock is held
+};
 
 /* What the engine knows about the command being handled. */
 struct Request {
@@ -48,6 +82,27 @@ struct Request {
     bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 };
 
+/* Bytes the client sent: data is null when size is 0. */
+struct InBlock {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+
+/* A zeroed answer buffer of the size the client asked for. */
+struct OutBlock {
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+
+/* One command as a handler function sees it. */
+struct Command {
+    Request request;
+    InBlock in, in2;
+    OutBlock out, out2;
+
+    uint32_t id() const { return request.commandId; }
+};
+
 /* How a module shows in the engine's module list (module 0, command 2).
  * Texts are cut to their fields (32, 16 and 512 UTF-16 units with the 0). */
 struct ModuleDescription {
@@ -68,14 +123,19 @@ public:
      * published here (Engine::publishImage). */
     virtual void attach(Engine& engine) { (void)engine; }
 
-    /* One command. Returns 0 or a result code (rc::kNotSupported for an
-     * unknown command id). */
-    virtual int32_t handle(uint32_t commandId, const uint8_t* in, uint32_t inSize,
-                           const uint8_t* in2, uint32_t in2Size, uint8_t* out, uint32_t outSize,
-                           uint8_t* out2, uint32_t out2Size, const Request& request) = 0;
+    /* The commands the module serves; the same table for the module's life. */
+    virtual const CommandTable& commands() const = 0;
 
-    /* Each cycle, on the cycle thread; cycleCounter counts from 1. */
-    virtual void cycle(uint64_t cycleCounter) { (void)cycleCounter; }
+    /* The phases the module takes part in: phaseBit(Phase::...) | ...;
+     * asked once, when the engine starts. */
+    virtual uint32_t phases() const { return 0; }
+
+    /* One phase of one cycle, on the cycle thread, with the machine's lock
+     * held: never waits on anything but that lock's other holders. */
+    virtual void runPhase(Phase phase, const CycleContext& cycle) {
+        (void)phase;
+        (void)cycle;
+    }
 
     /* How the module lists itself; called on any service thread. */
     virtual ModuleDescription describe() const { return {}; }

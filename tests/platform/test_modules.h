@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "le.h"
+#include "command_table.h"
 #include "module_handler.h"
 #include "result_codes.h"
 
@@ -27,56 +28,66 @@ public:
     enum : uint32_t { kEcho = 1, kGate = 2, kNext = 3, kContext = 4 };
     static constexpr uint32_t kContextSize = 40;
 
-    int32_t handle(uint32_t cmd, const uint8_t* in, uint32_t inSize, const uint8_t* in2,
-                   uint32_t in2Size, uint8_t* out, uint32_t outSize, uint8_t* out2,
-                   uint32_t out2Size, const engine::Request& rq) override {
-        switch (cmd) {
-            case kEcho:
-                for (uint32_t i = 0; i < std::min(inSize, outSize); ++i) out[i] = in[i] ^ 0xA5;
-                for (uint32_t i = 0; i < std::min(in2Size, out2Size); ++i) out2[i] = in2[i] ^ 0x5A;
-                return rc::kOk;
-            case kGate: {
-                // The in record must stay as it came while the handler runs:
-                // a client may not post its next request into it meanwhile.
-                std::vector<uint8_t> atEntry(in, in + inSize);
-                std::unique_lock<std::mutex> lock(mu_);
-                ++entered_;
-                lastDevice_ = rq.deviceId;
-                cv_.notify_all();
-                // Bounded, so a failing test cannot keep the engine from stopping.
-                cv_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
-                if (inSize && std::memcmp(atEntry.data(), in, inSize) != 0) ++trampled_;
-                if (out) std::memset(out, 0xEE, outSize);
-                ++left_;
-                return rc::kOk;
-            }
-            case kNext: {
-                if (inSize != 8) return rc::kWrongInSize;
-                if (outSize < 8) return rc::kOutTooSmall;
-                le::Reader r(in, inSize);
-                le::putU64(out, r.u64() + 1);
-                return rc::kOk;
-            }
-            case kContext: {
-                if (outSize < kContextSize) return rc::kOutTooSmall;
-                le::Writer w(out, outSize);
-                w.i32(rq.deviceId);
-                w.u32(rq.moduleId);
-                w.u32(rq.commandId);
-                w.u32(rq.flag);
-                w.u32(rq.hasOptions ? 1 : 0);
-                w.u32(rq.option0);
-                w.u32(rq.option1);
-                w.u32(rq.timeoutMs);
-                w.u16(rq.hasVersion ? rq.version[0] : 0xFFFF);
-                w.u16(rq.version[1]);
-                w.u16(rq.version[2]);
-                w.u16(rq.version[3]);
-                return rc::kOk;
-            }
-            default:
-                return rc::kNotSupported;
+    const engine::CommandTable& commands() const override {
+        using engine::SizeRule;
+        using M = TestModule;
+        static const engine::CommandTable table{
+            {kEcho, "Echo", SizeRule::any(), &engine::run<M, &M::echo>, SizeRule::any()},
+            {kGate, "Gate", SizeRule::any(), &engine::run<M, &M::gate>, SizeRule::any()},
+            {kNext, "Next", SizeRule::exact(8), &engine::run<M, &M::next>},
+            {kContext, "Context", SizeRule::any(), &engine::run<M, &M::context>, SizeRule::any()},
+        };
+        return table;
+    }
+
+    int32_t echo(const engine::Command& c) {
+        for (uint32_t i = 0; i < std::min(c.in.size, c.out.size); ++i) c.out.data[i] = c.in.data[i] ^ 0xA5;
+        for (uint32_t i = 0; i < std::min(c.in2.size, c.out2.size); ++i) {
+            c.out2.data[i] = c.in2.data[i] ^ 0x5A;
         }
+        return rc::kOk;
+    }
+
+    int32_t gate(const engine::Command& c) {
+        // The in record must stay as it came while the handler runs:
+        // a client may not post its next request into it meanwhile.
+        std::vector<uint8_t> atEntry(c.in.data, c.in.data + c.in.size);
+        std::unique_lock<std::mutex> lock(mu_);
+        ++entered_;
+        lastDevice_ = c.request.deviceId;
+        cv_.notify_all();
+        // Bounded, so a failing test cannot keep the engine from stopping.
+        cv_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
+        if (c.in.size && std::memcmp(atEntry.data(), c.in.data, c.in.size) != 0) ++trampled_;
+        if (c.out.data) std::memset(c.out.data, 0xEE, c.out.size);
+        ++left_;
+        return rc::kOk;
+    }
+
+    int32_t next(const engine::Command& c) {
+        if (c.out.size < 8) return rc::kOutTooSmall;
+        le::Reader r(c.in.data, c.in.size);
+        le::putU64(c.out.data, r.u64() + 1);
+        return rc::kOk;
+    }
+
+    int32_t context(const engine::Command& c) {
+        const engine::Request& rq = c.request;
+        if (c.out.size < kContextSize) return rc::kOutTooSmall;
+        le::Writer w(c.out.data, c.out.size);
+        w.i32(rq.deviceId);
+        w.u32(rq.moduleId);
+        w.u32(rq.commandId);
+        w.u32(rq.flag);
+        w.u32(rq.hasOptions ? 1 : 0);
+        w.u32(rq.option0);
+        w.u32(rq.option1);
+        w.u32(rq.timeoutMs);
+        w.u16(rq.hasVersion ? rq.version[0] : 0xFFFF);
+        w.u16(rq.version[1]);
+        w.u16(rq.version[2]);
+        w.u16(rq.version[3]);
+        return rc::kOk;
     }
 
     engine::ModuleDescription describe() const override {

@@ -170,3 +170,18 @@ def test_128_axes_start_in_the_same_cycle(cm):
     assert cm.motion.Wait_AxisSel_TimeMilli(axes, 10000) == 0
     assert cm.GetStatus(status) == 0
     assert [status.GetAxesStatus(i).posCmd for i in range(128)] == [50.0 + i for i in range(128)]
+
+
+def test_a_wait_that_returned_means_the_status_shows_the_end(cm):
+    # The engine publishes a cycle's status before it ends the waits that
+    # cycle satisfies: right after Wait returns, the status is final.
+    assert cm.axisControl.SetServoOn(5, 1) == 0
+    assert wait_until(lambda: axis_status(cm, 5).servoOn)
+    status = Z.CoreMotionStatus()
+    for i in range(200):
+        target = float((i % 7) + 1) * (1 if i % 2 else -1)
+        assert cm.motion.StartPos(pos_command(5, target, 5000.0, 1e6, 1e6)) == 0
+        assert cm.motion.Wait_TimeMilli(5, 5000) == 0
+        assert cm.GetStatus(status) == 0
+        axis = status.GetAxesStatus(5)
+        assert (axis.actualPos, axis.opState) == (target, Z.OperationState_Idle), i

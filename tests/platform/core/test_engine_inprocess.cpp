@@ -13,8 +13,11 @@
 
 #include "inprocess_engine.h"
 #include "le.h"
+#include "command_table.h"
+#include "machine.h"
 #include "module_engine.h"
 #include "qxdll.h"
+#include "test_engine.h"
 #include "test_modules.h"
 #include "test_support.h"
 #include "transport.h"
@@ -456,6 +459,79 @@ TEST(EngineStart, OwnsTheRegionsItCreatesUntilItStops) {
     engine.stop();
     EXPECT_TRUE(shmObjectsOf(ns).empty());
     removeShmOf(ns);
+}
+
+TEST(EngineStart, HoldsTheRegionsOfEveryModuleAndRefusesOneMore) {
+    TestEngine test("regions");
+    ASSERT_TRUE(test.start());
+    // Cyclic buffers (2 x 128), memory logs (16 x 2 + 64 modules x 16 channels).
+    ASSERT_GE(transport::kMaxRegions, 2u * 128 + 16 * 2 + 64 * 16);
+    for (uint32_t i = 0; i < transport::kMaxRegions; ++i) {
+        ASSERT_NE(test.engine().createRegion("R" + std::to_string(i), 8), nullptr) << i;
+    }
+    EXPECT_EQ(test.engine().createRegion("OneTooMany", 8), nullptr);
+}
+
+/* Records the phases it is run in; takes part in those of its mask. */
+class PhaseProbe : public engine::ModuleHandler {
+public:
+    struct Call {
+        uint64_t cycle;
+        engine::Phase phase;
+        uint32_t module;
+        bool lockHeld;
+    };
+    PhaseProbe(uint32_t id, uint32_t mask, std::vector<Call>* calls)
+        : id_(id), mask_(mask), calls_(calls) {}
+    const engine::CommandTable& commands() const override {
+        static const engine::CommandTable table{};
+        return table;
+    }
+    uint32_t phases() const override { return mask_; }
+    void runPhase(engine::Phase phase, const engine::CycleContext& cycle) override {
+        const bool held = !cycle.machine.mutex().try_lock();
+        if (!held) cycle.machine.mutex().unlock();
+        calls_->push_back(Call{cycle.counter, phase, id_, held});
+    }
+
+private:
+    uint32_t id_, mask_;
+    std::vector<Call>* calls_;
+};
+
+TEST(EngineCycle, RunsEachModuleInItsPhasesInOrderUnderTheMachineLock) {
+    using engine::Phase;
+    using engine::phaseBit;
+    std::vector<PhaseProbe::Call> calls;
+    TestEngine test("phases");
+    Engine& engine = test.engine();
+    // Registered out of id order; 101 publishes and signals, 102 is a motion
+    // source that also samples, 103 reads inputs and compensates.
+    engine.registerModule(102, std::make_shared<PhaseProbe>(
+                                   102, phaseBit(Phase::Motion) | phaseBit(Phase::Sampling), &calls));
+    engine.registerModule(101, std::make_shared<PhaseProbe>(
+                                   101, phaseBit(Phase::Publish) | phaseBit(Phase::Signal), &calls));
+    engine.registerModule(103, std::make_shared<PhaseProbe>(
+                                   103, phaseBit(Phase::Inputs) | phaseBit(Phase::Triggers) |
+                                            phaseBit(Phase::Compensation) | phaseBit(Phase::Publish),
+                                   &calls));
+    ASSERT_TRUE(test.start());
+    engine.stop();  // the first cycle ran in start(); the cycle thread may have run more
+
+    const std::vector<std::pair<Phase, uint32_t>> oneCycle = {
+        {Phase::Inputs, 103},       {Phase::Triggers, 103}, {Phase::Motion, 102},
+        {Phase::Compensation, 103}, {Phase::Publish, 101},  {Phase::Publish, 103},
+        {Phase::Signal, 101},       {Phase::Sampling, 102},
+    };
+    ASSERT_GE(calls.size(), oneCycle.size());
+    ASSERT_EQ(calls.size() % oneCycle.size(), 0u);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const auto& want = oneCycle[i % oneCycle.size()];
+        EXPECT_EQ(calls[i].cycle, 1 + i / oneCycle.size()) << i;
+        EXPECT_EQ(calls[i].phase, want.first) << i;
+        EXPECT_EQ(calls[i].module, want.second) << i;
+        EXPECT_TRUE(calls[i].lockHeld) << i;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #ifndef ZYRA_PLATFORM_ENGINE_COREMOTION_LAYOUT_H
 #define ZYRA_PLATFORM_ENGINE_COREMOTION_LAYOUT_H
 
+// Records are little-endian; offsets in bytes.
+
 #include <cstdint>
 
 namespace zyra::engine::coremotion::layout {
@@ -69,18 +71,60 @@ constexpr uint32_t cmdDistEndDelayedPosSetDiff = 48;
 }  // namespace acy
 
 /* ---- command records ------------------------------------------------------ */
+constexpr uint32_t kVersionAnswerSize = 16;  // 4 x i32: major, minor, revision, fix
+
+// Axis masks: bit i % 8 of byte i / 8 selects axis i.
 constexpr uint32_t kMaskSize = 16;
+constexpr uint32_t kServoOnSize = kMaskSize + 1;       // mask, u8 on
+constexpr uint32_t kServoOnFlag = kMaskSize;
+constexpr uint32_t kCommandModeSize = kMaskSize + 4;   // mask, i32 mode
+constexpr uint32_t kCommandModeValue = kMaskSize;
+constexpr uint32_t kEStopSize = 4;                     // i32 level (1: Level1, else Final)
+constexpr uint32_t kAxisIdSize = 4;                    // u32 axis (GetAxisCommandMode)
+constexpr uint32_t kCommandModeAnswerSize = 4;         // i32 mode
+
 constexpr uint32_t kAxisListSize = 258;     // u16 count, u16 axes[128]
-constexpr uint32_t kAxisValueListSize = 2056;  // u32 count, at 8 + 16 i: u16 axis, +8 f64
+constexpr uint32_t kAlCount = 0, kAlAxes = 2;
+constexpr uint32_t kAxisValueListSize = 2056;  // u32 count, entries from 8
+constexpr uint32_t kAvCount = 0, kAvFirst = 8, kAvEntry = 16;
+constexpr uint32_t kAvAxis = 0, kAvValue = 8;  // u16 axis, f64 value
 constexpr uint32_t kWaitAxesSize = 262;     // axis list, device id at 258
+constexpr uint32_t kWaDevice = kAxisListSize;
 constexpr uint32_t kWaitConditionSize = 272;
 constexpr uint32_t kWcType = 0, kWcCount = 4, kWcAxes = 6, kWcEventId = 264, kWcDevice = 268;
 
+// Test hook (command 200): u32 op, u32 axis, i32 value.
+constexpr uint32_t kTestHookSize = 12;
+constexpr uint32_t kThOp = 0, kThAxis = 4, kThValue = 8;
+
 constexpr uint32_t kProfileSize = 120;
+namespace prof {
+constexpr uint32_t type = 0, velocity = 8, acc = 16, dec = 24, jerkAcc = 32, jerkDec = 40;
+constexpr uint32_t jerkAccRatio = 48, jerkDecRatio = 56, accTimeMs = 64, decTimeMs = 72;
+constexpr uint32_t startingVelocity = 80, endVelocity = 88, secondVelocity = 104;
+constexpr uint32_t movingAverageTimeMs = 112;
+}  // namespace prof
+
 constexpr uint32_t kTriggerSize = 16;
+namespace trg {
+constexpr uint32_t axis = 0, type = 4, value = 8;  // i32, i32, f64
+}  // namespace trg
+
+// Trigger events: u32 count at 0, events from 8.
 constexpr uint32_t kEventsSize = 712;
+constexpr uint32_t kEventsCount = 0, kEventsFirst = 8;
 constexpr uint32_t kEventSize = 88;
 constexpr uint32_t kMaxEvents = 8;
+namespace ev {
+constexpr uint32_t inputFunction = 0;  // i32
+constexpr uint32_t axis = 44;          // u32
+constexpr uint32_t value = 48;         // f64
+constexpr uint32_t disablePositive = 56, disableNegative = 57, useFeedback = 58;  // u8
+constexpr uint32_t invert = 60, enableTolerance = 62;                              // u8
+constexpr uint32_t tolerance = 64;        // f64
+constexpr uint32_t enableUnsigned = 72;   // u8
+constexpr uint32_t outputFunction = 76;   // u32
+}  // namespace ev
 
 // Entry lists: u32 count at 0, entries from 4.
 constexpr uint32_t kCountSize = 4;

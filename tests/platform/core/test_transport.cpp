@@ -10,6 +10,7 @@
 
 #include "handle_table.h"
 #include "le.h"
+#include "spin.h"
 #include "transport.h"
 
 namespace zyra::test {
@@ -167,6 +168,35 @@ TEST(HandleTable, ClosedHandlesStayInvalidWhenSlotsAreReused) {
                             uint64_t{c ^ (1ull << 16)}}) {
         EXPECT_EQ(table.find(forged), nullptr) << std::hex << forged;
     }
+}
+
+TEST(SpinBudget, PaidSpinsKeepTheBudgetWastedOnesEndItAndProbesBringItBack) {
+    unsetenv("ZYRA_SPIN");
+    SpinBudget spin(32000);
+    EXPECT_EQ(spin.next(), 32000u);
+    spin.spun(true);
+    EXPECT_EQ(spin.next(), 32000u);  // never above the maximum
+    // Each wasted spin halves it; below a sixteenth it is gone.
+    for (uint64_t expected : {16000u, 8000u, 4000u, 2000u}) {
+        spin.spun(false);
+        EXPECT_EQ(spin.next(), expected);
+    }
+    spin.spun(false);
+    for (int i = 1; i < 64; ++i) EXPECT_EQ(spin.next(), 0u) << i;
+    EXPECT_EQ(spin.next(), 4000u);  // the 64th wait probes with an eighth
+    spin.spun(true);                // a probe that paid: from an eighth, doubling
+    EXPECT_EQ(spin.next(), 4000u);
+    spin.spun(true);
+    EXPECT_EQ(spin.next(), 8000u);
+}
+
+TEST(SpinBudget, ZyraSpinZeroMeansTheFutexOnly) {
+    setenv("ZYRA_SPIN", "0", 1);
+    SpinBudget spin(32000);
+    unsetenv("ZYRA_SPIN");
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(spin.next(), 0u);
+    spin.spun(true);
+    EXPECT_EQ(spin.next(), 0u);
 }
 
 }  // namespace

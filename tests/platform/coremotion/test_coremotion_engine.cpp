@@ -14,8 +14,9 @@
 #include "coremotion_records.h"
 #include "engine.h"
 #include "le.h"
-#include "module_coremotion.h"
+#include "coremotion/module.h"
 #include "qxdll.h"
+#include "standard_modules.h"
 #include "test_support.h"
 
 namespace zyra::test {
@@ -34,10 +35,9 @@ protected:
     void SetUp() override {
         ns_ = uniqueNamespace("cm");
         scope_ = std::make_unique<ScopedNamespace>(ns_);
-        module_ = std::make_shared<CoreMotionModule>();
-        module_->setManualCycles(true);
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{ns_, 1000});
-        engine_->registerModule(10, module_);
+        engine::registerStandardModules(*engine_, {/*manualMotion=*/true});
+        module_ = static_cast<CoreMotionModule*>(engine_->module(CoreMotionModule::kModuleId));
         std::string why;
         ASSERT_EQ(engine_->start(&why), engine::StartResult::Ok) << why;
         module_->runCycles(1);
@@ -104,7 +104,7 @@ protected:
 
     std::string ns_;
     std::unique_ptr<ScopedNamespace> scope_;
-    std::shared_ptr<CoreMotionModule> module_;
+    CoreMotionModule* module_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     uint64_t h_ = 0;
     int32_t dev_ = -1;
