@@ -105,6 +105,20 @@ TEST(PlannerValidation, MovesThatDoNotFit) {
     EXPECT_EQ(planRc(s, 0, -5), result::kOk);
 }
 
+TEST(PlannerValidation, AMoveLongerThanACycleCountCanHoldOverflows) {
+    // Found by fuzzing the engine's commands: valid but absurdly small
+    // velocities give plans of 1e20 s and more.
+    const Case cases[] = {
+        {"tiny velocity", 0, [](Profile& s) { s.velocity = 1e-300; }, result::kProfileNullCalculation},
+        {"slow but countable", 0, [](Profile& s) { s.velocity = 1e-9; }, result::kOk},
+    };
+    for (const Case& c : cases) {
+        Profile s = valid(c.type);
+        c.edit(s);
+        EXPECT_EQ(planRc(s), c.rc) << c.name;
+    }
+}
+
 TEST(PlannerValidation, AlreadyAtTheTarget) {
     EXPECT_EQ(planRc(valid(0), 3, 3), result::kOk);
     Profile s = valid(0);

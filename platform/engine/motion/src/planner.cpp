@@ -246,8 +246,11 @@ int32_t PlanWriter::expand(const Leg* legs, int nLegs, Plan& out) {
         }
     }
     if (!std::isfinite(t)) return result::kProfileNullCalculation;
-    out.nCycles_ = t > 0 ? static_cast<int64_t>(std::ceil(t / out.cycle_ - 1e-9)) : 0;
-    if (out.nCycles_ < 0) out.nCycles_ = 0;
+    const double cycles = t > 0 ? std::ceil(t / out.cycle_ - 1e-9) : 0;
+    // A move longer than a cycle count can hold (a tiny velocity or jerk over
+    // a long way) overflows like any other computation.
+    if (!(cycles < 9.0e18)) return result::kProfileNullCalculation;
+    out.nCycles_ = cycles > 0 ? static_cast<int64_t>(cycles) : 0;
     out.endVel_ = nLegs > 0 ? legs[nLegs - 1].sign * legs[nLegs - 1].vEnd : 0;
     out.nLegs_ = nLegs;
     double lastSign = 0;
