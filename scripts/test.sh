@@ -4,7 +4,8 @@
 # UndefinedBehaviorSanitizer, short libFuzzer runs of every decoder of
 # outside bytes (tools/fuzz.sh), and the Python suite (pytest) against the
 # installed package, after its type stubs are checked against the module
-# (mypy.stubtest) and a typed program against the stubs (mypy --strict). Every build uses the tools pinned in .venv.
+# (mypy.stubtest) and a typed program against the stubs (mypy --strict).
+# Every build uses the tools pinned in .venv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

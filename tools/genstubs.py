@@ -15,7 +15,8 @@ Types: C++ integers and enumeration holders' T are int, floating point is
 float, bool is bool, `const char*` and fixed char arrays are str; a record
 pointer is the record class; `int*`, `unsigned int*`, `double*`, ... (out
 values, and the out enumerations passed as an intp box) are the pointer box,
-the array class or a raw pointer of that type; PyObject* is Any. Overloads
+the array class or a raw pointer of the type the wrapper asks for (taken
+from its conversion code in the tree); PyObject* is Any. Overloads
 that only leave out defaulted trailing arguments become one signature with
 defaults; the others become @overload forms in SWIG's order.
 
@@ -33,14 +34,13 @@ INTS = {"int", "unsigned int", "short", "unsigned short", "long", "unsigned long
         "unsigned long long", "size_t", "signed char", "unsigned char", "int8_t", "uint8_t",
         "int16_t", "uint16_t", "int32_t", "uint32_t", "int64_t", "uint64_t"}
 FLOATS = {"double", "float"}
-# Pointer types with a box (cpointer.i) and an array class (carrays.i).
-POINTEES = {"int": ("intp", "intArray"), "unsigned int": ("uintp", "uintArray"),
-            "double": ("doublep", "doubleArray"), "unsigned short": ("ushortp", None),
-            "bool": ("boolp", None)}
 PY_KEYWORDS = {"False", "None", "True", "and", "as", "assert", "async", "await", "break", "class",
                "continue", "def", "del", "elif", "else", "except", "finally", "for", "from",
                "global", "if", "import", "in", "is", "lambda", "nonlocal", "not", "or", "pass",
                "raise", "return", "try", "while", "with", "yield", "print", "exec"}
+
+
+DESCRIPTOR = re.compile(r"SWIGTYPE_p_(\w+)")
 
 
 def attrs(node):
@@ -59,10 +59,12 @@ def parms(node):
 
 
 class Model:
-    """The classes, in SWIG's order."""
+    """The classes, in SWIG's order, and the pointer types the interface's
+    own `in` typemaps convert from another descriptor."""
 
     def __init__(self):
         self.classes = []      # Class
+        self.converted = {}    # SWIG type (p.X) -> mangled type of the descriptor asked for
 
 
 class Class:
@@ -102,6 +104,15 @@ def result_decl(decl):
 def load(path):
     model = Model()
     root = ET.parse(path).getroot()
+    for node in root.iter("typemap"):
+        a = attrs(node)
+        m = DESCRIPTOR.search(a.get("code", ""))
+        if a.get("method") != "in" or not m:
+            continue
+        for item in node.iter("typemapitem"):
+            first = item.find(".//parm")
+            if first is not None and attrs(first).get("type", "").startswith("p."):
+                model.converted[attrs(first)["type"]] = m.group(1)
     for node in root.iter("class"):
         a = attrs(node)
         if a.get("feature_ignore") or not a.get("sym_name") or a.get("access", "public") != "public":
@@ -136,27 +147,50 @@ PYOBJECT_RESULTS = {"GetLibVersion": "tuple[int, int, int, int, int]",
 PYOBJECT_ARGUMENTS = {"record": "list[int]"}
 
 
+def mangle(pointee):
+    """The name SWIG gives the type descriptor of pointee* (without p_)."""
+    return pointee.replace("q(const).", "").replace("::", "__").replace(" ", "_")
+
+
 class Types:
     def __init__(self, model, lists):
         self.classes = {c.name for c in model.classes}
         self.lists = lists   # (class, method) -> record class of each list form
+        self.converted = model.converted
+        # The pointer boxes and array classes stand for a native T* (their
+        # cast() gives one, and SWIG takes them where a T* is asked for):
+        # mangled T -> the classes.
+        self.helpers = {}
+        for cls in model.classes:
+            for _, ret, ps in cls.methods.get("cast", []):
+                if ret.startswith("p.") and not ps:
+                    self.helpers.setdefault(mangle(ret[2:]), []).append(cls.name)
+
+    def argument(self, p):
+        """A parameter's type. A native pointer argument takes what the
+        wrapper's conversion takes: the classes over the type whose
+        descriptor it asks for, or a raw pointer of that type; an `in`
+        typemap of the interface may ask for another type than the declared
+        one (an out enumeration passed as an int box, ZYRA_ENUM_OUT)."""
+        t = p["type"].replace("q(const).", "")
+        if t in self.converted:
+            return " | ".join(self.helpers.get(self.converted[t], []) + ["_SwigPointer"])
+        return self.value(t, argument=True)
 
     def pointer(self, pointee, argument):
-        """A T* argument or result."""
+        """A T* argument or result (an argument: see argument())."""
         pointee = pointee.replace("q(const).", "")
         if pointee == "char":
             return "str"
         if pointee == "PyObject":
             return "Any"
-        if pointee.endswith("::T"):      # an out enumeration: an int box (ZYRA_ENUM_OUT)
-            pointee = "int"
         short = pointee.split("::")[-1]
-        if pointee.startswith("zyraApiPython::") and short in self.classes:
+        # A class of the binding (a record, a helper's frompointer result);
+        # never a native record of the same name (zyraApi::Profile).
+        if short in self.classes and (pointee == short or pointee.startswith("zyraApiPython::")):
             return short
-        if pointee in POINTEES:
-            box, array = POINTEES[pointee]
-            if argument:
-                return " | ".join(x for x in (box, array, "_SwigPointer") if x)
+        if argument and mangle(pointee) in self.helpers:
+            return " | ".join(self.helpers[mangle(pointee)] + ["_SwigPointer"])
         return "_SwigPointer"
 
     def value(self, t, argument=False):
@@ -218,7 +252,7 @@ def signature(types, ps, self_arg, ret, owner=None):
     """owner: (class, method), for the record class of a list argument."""
     args = [self_arg] if self_arg else []
     for i, p in enumerate(ps, 1):
-        ptype = types.value(p["type"], argument=True)
+        ptype = types.argument(p)
         if p["type"] == "p.PyObject":
             ptype = PYOBJECT_ARGUMENTS.get(p.get("name"), "Any")
             if owner in types.lists and p.get("name") == "cmds":
@@ -312,14 +346,22 @@ def proxy_stub(model, lists):
 
 
 def package_stub(model):
+    constants = [f"{cls.name}_{name}" for cls in model.classes for name in cls.constants]
+    flat = [f"{cls.name}_{name}" for cls in model.classes
+            for name, forms in cls.methods.items() if any(static for static, _, _ in forms)]
+    public = [cls.name for cls in model.classes] + flat + constants + \
+        ["ZYRAApiPython", "engine_dir", "engine_path"]
     out = ["# Generated by tools/genstubs.py from SWIG's parse tree of the binding; do not edit.",
+           "from . import ZYRAApiPython as ZYRAApiPython",
            "from .ZYRAApiPython import *",
            "from ._engine import engine_dir as engine_dir, engine_path as engine_path",
            "",
            "# The flat names of the extension's constants (Family_Member).",
            ]
-    for cls in model.classes:
-        out += [f"{cls.name}_{name}: int" for name in cls.constants]
+    out += [f"{name}: int" for name in constants]
+    out += ["", "# Every public name (the package's __all__).", "__all__ = ["]
+    out += [f'    "{name}",' for name in sorted(public)]
+    out.append("]")
     return "\n".join(out) + "\n"
 
 
