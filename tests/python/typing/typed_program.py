@@ -38,17 +38,18 @@ def versions() -> tuple[int, int]:
     return code + major, minor + ids[0]
 
 
-def pythonic() -> float:
-    """The same move with the Pythonic layer."""
-    with easy.Device() as dev:
-        cm = easy.checked(Z.CoreMotion(dev.api))
-        cm.axisControl.SetServoOn(0, 1)
-        cm.motion.StartPos(easy.make(Z.Motion_PosCommand, axis=0, target=200.0,
-                                     profile=Z.Profile.SetupTrapezoidal(1000.0, 1e4, 1e4)))
-        easy.wait_all(cm.motion, [0], timeout=5.0)
-        snap: easy.Snapshot = easy.snapshot(cm)
+def pythonic(axes: tuple[int, ...]) -> list[float]:
+    """A move of several axes with the Pythonic layer."""
+    profile = Z.Profile.SetupSCurve(500.0, 5e3, 5e3)
+    with easy.Device(stop_engine=False, wait_ms=5000) as device:
+        core = easy.checked(Z.CoreMotion(device.api))
+        commands = [easy.make(Z.Motion_PosCommand, axis=a, target=10.0 * a, profile=profile)
+                    for a in axes]
+        core.motion.StartMov(len(commands), commands)
+        easy.wait_all(core.motion, axes, timeout=None)
+        snap: easy.Snapshot = easy.snapshot(core)
         try:
             easy.check(Z.ZYRAApi().CloseDevice(), "CloseDevice")
         except easy.ZyraError as error:
-            print(error.code, error.text, error.module)
-        return float(snap.axes["actualPos"][0])
+            print(error.code, error.text, error.module, easy.show(commands[0]))
+        return [float(snap.axes["actualPos"][a]) for a in axes]
