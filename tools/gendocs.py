@@ -38,7 +38,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from genenums import parse as parse_enums  # noqa: E402
 from genfiles import write  # noqa: E402
-from genstubs import Types, list_forms, load, merge_defaults, param_name, result  # noqa: E402
+from genstubs import (Types, list_forms, load, merge_defaults, param_name,  # noqa: E402
+                      parameter_type, result)
 
 DEVICE_CODE = 301
 NULL_CODE = 1556
@@ -128,12 +129,7 @@ def form_line(types, owner, name, ps, ret_type):
 
 
 def arg_type(types, owner, name, p):
-    from genstubs import PYOBJECT_ARGUMENTS
-    if p["type"] == "p.PyObject":
-        if (owner, name) in types.lists and p.get("name") == "cmds":
-            return f"list[{types.lists[(owner, name)]}]"
-        return PYOBJECT_ARGUMENTS.get(p.get("name"), "object")
-    return types.argument(p).replace("_SwigPointer", "pointer")
+    return parameter_type(types, p, (owner, name)).replace("_SwigPointer", "pointer")
 
 
 def form_text(table, owner, name, ps, forms):

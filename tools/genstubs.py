@@ -232,7 +232,7 @@ def param_name(name, index):
 
 def merge_defaults(forms):
     """Forms that only leave out defaulted trailing arguments of a longer
-    form are that form with defaults: (static, ret, parms, defaulted from)."""
+    form are that form with defaults: the (static, result, parms) left."""
     out = []
     for static, ret, ps in forms:
         key = [(p.get("name"), p.get("type")) for p in ps]
@@ -248,16 +248,19 @@ def merge_defaults(forms):
     return out
 
 
-def signature(types, ps, self_arg, ret, owner=None):
+def parameter_type(types, p, owner):
     """owner: (class, method), for the record class of a list argument."""
+    if p["type"] == "p.PyObject":
+        if owner in types.lists and p.get("name") == "cmds":
+            return f"list[{types.lists[owner]}]"
+        return PYOBJECT_ARGUMENTS.get(p.get("name"), "Any")
+    return types.argument(p)
+
+
+def signature(types, ps, self_arg, ret, owner=None):
     args = [self_arg] if self_arg else []
     for i, p in enumerate(ps, 1):
-        ptype = types.argument(p)
-        if p["type"] == "p.PyObject":
-            ptype = PYOBJECT_ARGUMENTS.get(p.get("name"), "Any")
-            if owner in types.lists and p.get("name") == "cmds":
-                ptype = f"list[{types.lists[owner]}]"
-        text = f"{param_name(p.get('name'), i)}: {ptype}"
+        text = f"{param_name(p.get('name'), i)}: {parameter_type(types, p, owner)}"
         if p.get("value") is not None:
             text += " = ..."
         args.append(text)
