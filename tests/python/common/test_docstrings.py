@@ -46,7 +46,8 @@ CASES = [
     (Z.Motion.StartJog_TimedJog, ["list[Motion_TimedJogCommand]", "runTimeMilliseconds [ms]"], []),
     (Z.Motion.Wait_TimeMilli, ["timeoutMilliseconds: int", "[ms]", "65616 ",
                                "CoreMotionErrorCode_WaitTimeout"], ["1556 "]),
-    (Z.Motion.Stop_Dec, ["dec: float", "deceleration [u/s²]"], []),
+    (Z.Motion.Wait_AxisSel_TimeMilli, ["axes: AxisSelection", "1547 ", "1549 ", "65616 "], []),
+    (Z.Motion.Stop_Dec, ["dec: float", "deceleration [u/s²]"], ["65616 "]),
     (Z.ZYRAApi.CreateDevice, ["enginePath: str, deviceType: int = DeviceType.DeviceTypeNormal, "
                               "waitTime: int = 0, core: int = -1) -> int", "[ms]", "1283 "], ["301 "]),
     (Z.ZYRAApi.SetWatchdog, ["SetWatchdog(watchdog: int) -> int",
