@@ -3,7 +3,9 @@
 # (GoogleTest through CTest), the same suites built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, short libFuzzer runs of every decoder of
 # outside bytes (tools/fuzz.sh), and the Python suite (pytest) against the
-# installed package. Every build uses the tools pinned in .venv.
+# installed package, after its type stubs are checked against the module
+# (mypy.stubtest) and a typed program against the stubs (mypy --strict).
+# Every build uses the tools pinned in .venv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -38,4 +40,10 @@ bash tools/fuzz.sh --seconds 60
 
 echo "== Python tests"
 export PATH="$PWD/.venv/bin:$PATH"
+# The generated stubs against the installed module, and a program typed
+# against them; an allowlisted name is one that cannot be typed (see there).
+export MYPY_CACHE_DIR="$PWD/build/mypy"
+(cd tests/python/typing &&
+  "$ZYRA_PY" -m mypy.stubtest ZYRAApiPython --allowlist stubtest-allowlist.txt &&
+  "$ZYRA_PY" -m mypy --strict typed_program.py)
 "$ZYRA_PY" -m pytest -q "$@"

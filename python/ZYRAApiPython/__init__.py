@@ -1,8 +1,24 @@
 """Python client of the ZYRA motion-control engine.
 
-Everything of the extension module is here: the classes (``ZYRAApi``, the
-pointer boxes and arrays, the records) and the integer constants under their
-flat names (``ErrorCode_DeviceIsNull``, ``DeviceType_DeviceTypeNormal``).
+Everything of the extension module is here: the classes and the integer
+constants under their flat names (``ErrorCode_DeviceIsNull``,
+``DeviceType_DeviceTypeNormal``; also as ``ErrorCode.DeviceIsNull``).
+
+- ``ZYRAApi``: the device; creates it, starts the engine and communication,
+  reads the engine's state; ``ZYRAApi.ErrorToString(code)`` says what a
+  result code means.
+- ``CoreMotion``: the core-motion module on a device, with its member objects
+  ``axisControl`` (``AxisControl``), ``motion`` (``Motion``), ``home``,
+  ``velocity``, ``torque``, ``sync`` and ``config``.
+- Records (``Profile``, ``Motion_PosCommand``, ``CoreMotionStatus``, ...):
+  what operations take and fill.
+- Pointer boxes (``intp``, ``uintp``, ``doublep``, ...) and arrays
+  (``intArray``, ``doubleArray``, ...): out-values and array fields.
+- ``ZYRAApiPython.easy``: a Pythonic layer (exceptions, a device context
+  manager, status snapshots, IntEnums).
+
+Every method's docstring lists its forms, its arguments with their units and
+its result codes; the package ships type stubs (``py.typed``).
 
 ``engine_dir()`` and ``engine_path()`` say where the simulated engine that
 came with this package is installed, so a program can start it with
@@ -26,6 +42,11 @@ def _export_constants():
 
 _export_constants()
 del _export_constants
+
+# What `from ZYRAApiPython import *` brings and help() shows: every public name
+# (the classes, the functions and the flat constants). With a list, help()
+# shows the classes too, not only the constants.
+__all__ = sorted(name for name in globals() if not name.startswith("_"))
 
 # One module object whichever name reaches it.
 _sys.modules.setdefault(__name__ + "._ZYRAApiPython", _ZYRAApiPython)

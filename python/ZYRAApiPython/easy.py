@@ -40,7 +40,7 @@ import time
 from dataclasses import dataclass
 from typing import Any, Callable, Iterable, Sequence
 
-import _ZYRAApiPython as _ext
+import ZYRAApiPython as _package  # the flat constants (Family_Member)
 
 from . import ZYRAApiPython as _proxy
 from ._engine import engine_dir
@@ -72,7 +72,8 @@ def _owner_of(code: int) -> str:
 
 def error_text(code: int) -> str:
     """The text of a result code, from the module that owns its block."""
-    return getattr(_proxy, _owner_of(code)).ErrorToString(code)
+    text: str = getattr(_proxy, _owner_of(code)).ErrorToString(code)
+    return text
 
 
 class ZyraError(Exception):
@@ -113,6 +114,7 @@ class checked:  # noqa: N801  (reads as a function at the call site)
     ``checked(obj).raw`` is the object itself."""
 
     __slots__ = ("raw",)
+    raw: Any
 
     def __init__(self, obj: Any):
         object.__setattr__(self, "raw", obj)
@@ -152,7 +154,7 @@ class Device:
 
     def __init__(self, engine_folder: str | None = None, *, communicate: bool = True,
                  stop_engine: bool = False, wait_ms: int = 10000,
-                 device_type: int = _ext.DeviceType_DeviceTypeNormal):
+                 device_type: int = _proxy.DeviceType.DeviceTypeNormal):
         self.api = _proxy.ZYRAApi()
         self._folder = engine_dir() if engine_folder is None else engine_folder
         self._communicate = communicate
@@ -185,7 +187,7 @@ def _axis_selection(axes: Iterable[int]) -> Any:
     selection.axisCount = len(listed)
     for i, axis in enumerate(listed):
         if not selection.SetAxis(i, int(axis)):
-            raise ValueError(f"at most {_ext.constants_maxAxes} axes can be waited for")
+            raise ValueError(f"at most {_proxy.constants.maxAxes} axes can be waited for")
     return selection
 
 
@@ -292,7 +294,7 @@ def snapshot(core_motion: Any, status: Any = None) -> Snapshot:
     raw = core_motion.raw if isinstance(core_motion, checked) else core_motion
     status = _proxy.CoreMotionStatus() if status is None else status
     check(raw.GetStatus(status), "GetStatus")
-    count = _ext.constants_maxAxes
+    count = _proxy.constants.maxAxes
     dtype = _axis_dtype(status.GetAxesStatus(0))
     row = operator.attrgetter(*(name for name, _ in dtype))
     get = status.GetAxesStatus
@@ -314,7 +316,7 @@ def _build_enums() -> dict[str, type[enum.IntEnum]]:
     A holder class (``OperationState``) gives an enumeration of its own name;
     an enumeration nested in a class with operations (``Motion``) is named
     after both (``Motion_WaitConditionType``)."""
-    constants = [(k, v) for k, v in vars(_ext).items() if type(v) is int and "_" in k]
+    constants = [(k, v) for k, v in vars(_package).items() if type(v) is int and "_" in k]
     groups: dict[str, dict[str, int]] = {}
     for name, value in constants:
         owner, member = name.split("_", 1)
