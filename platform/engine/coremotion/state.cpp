@@ -56,15 +56,21 @@ double stopDec(const Profile& p) {
     return kDefaultDec;
 }
 
+double profileMs(double seconds) {
+    const double ns = seconds * 1e9;
+    const double whole = std::round(ns);
+    return std::fabs(ns - whole) < 1e-3 ? whole / 1e6 : seconds * 1000.0;
+}
+
 void refreshProfileStatus(Axis& a) {
     const Plan& p = a.plan;
-    a.pTotal = p.totalTime() * 1000.0;
-    a.pAcc = p.accTime() * 1000.0;
-    a.pCruise = p.cruiseTime() * 1000.0;
-    a.pDec = p.decTime() * 1000.0;
+    a.pTotal = profileMs(p.totalTime());
+    a.pAcc = profileMs(p.accTime());
+    a.pCruise = profileMs(p.cruiseTime());
+    a.pDec = profileMs(p.decTime());
     const double elapsed = p.elapsed();
-    a.pCompleted = elapsed * 1000.0;
-    a.pRemaining = (p.totalTime() - elapsed) * 1000.0;
+    a.pCompleted = profileMs(elapsed);
+    a.pRemaining = profileMs(p.totalTime() - elapsed);
     a.pDistTotal = p.totalDistance();
     a.pDistCompleted = p.completedDistance();
     a.pDistRemaining = a.pDistTotal - a.pDistCompleted;

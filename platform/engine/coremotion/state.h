@@ -193,6 +193,12 @@ bool planStop(motion::Plan& plan, const motion::AxisState& st, double dec, doubl
 double stopDec(const motion::Profile& p);
 // The profile status fields from the axis's plan.
 void refreshProfileStatus(Axis& a);
+// A profile time [s] in ms, as the status shows it and the triggers compare
+// it: sums of whole cycles come out of floating point a rounding error off
+// (a 300 ms move lasts 0.30000000000000004 s), which would let a time that
+// lands on a cycle miss its bound and a trigger fire a cycle late; a value
+// within a picosecond of a whole nanosecond is taken as that nanosecond.
+double profileMs(double seconds);
 
 template <class Signal>
 void State::endWaits(Signal&& signal) {

@@ -72,7 +72,7 @@ void evaluateTriggers(State& state) {
         Axis& a = axes[i];
         if (!a.waiting) continue;
         // The duration of the waiting move itself [ms], for the completion triggers.
-        const double ownMs = a.pendingJog ? 0.0 : a.plan.totalTime() * 1000.0;
+        const double ownMs = a.pendingJog ? 0.0 : profileMs(a.plan.totalTime());
         bool fire = false;
         // The waiting move's time [ms] at which value of its distance is left
         // (a jog has no end: 0, like its duration).

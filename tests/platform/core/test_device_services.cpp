@@ -196,23 +196,59 @@ TEST_F(DeviceServices, WatchdogCountsExpiriesUntilResetOrSwitchedOff) {
     }));
     EXPECT_EQ(ms, 5u);
 
-    // Reset far more often than it runs out, it never does.
-    ASSERT_EQ(qxdll_SetDeviceWatchdog(h, 300), 0);
-    uint32_t before = 0;
+    // Reset far more often than it runs out, it never does. The resets are
+    // paced by the engine's cycles, and the run lasts until a second device
+    // with the same watchdog, left alone, has run out twice: long enough for
+    // the first to have run out too without its resets. The watchdog runs on
+    // the monotonic clock, so a reset that comes later than that after the
+    // one before (the test thread descheduled that long) may rightly let it
+    // run out: such gaps are measured on the same clock and allowed for.
+    constexpr uint32_t kWatchdogMs = 200;
+    const uint64_t control = newDevice(u"control");
+    auto nowNs = [] {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
+    };
+    uint32_t before = 0, controlBefore = 0;
+    uint64_t lastResetStart = nowNs(), allowed = 0;  // the setting arms it as a reset does
+    ASSERT_EQ(qxdll_SetDeviceWatchdog(h, kWatchdogMs), 0);
+    ASSERT_EQ(qxdll_SetDeviceWatchdog(control, kWatchdogMs), 0);
     ASSERT_EQ(qxdll_GetDeviceWatchdog(h, &ms, &before), 0);
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-    while (std::chrono::steady_clock::now() < until) {
+    ASSERT_EQ(qxdll_GetDeviceWatchdog(control, &ms, &controlBefore), 0);
+    uint32_t resets = 0, controlCount = controlBefore;
+    auto noteGap = [&](uint64_t end) {
+        // Re-armed somewhere in [lastResetStart, end]: at most gap / W expiries.
+        allowed += (end - lastResetStart) / (uint64_t{kWatchdogMs} * 1000000u);
+    };
+    while (controlCount < controlBefore + 2) {
+        const uint64_t cycle = engine_->cycleCounter();
+        ASSERT_TRUE(waitUntil([&] { return engine_->cycleCounter() >= cycle + 5; }));
+        const uint64_t start = nowNs();
         ASSERT_EQ(qxdll_ResetDeviceWatchdog(h), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        noteGap(nowNs());
+        lastResetStart = start;
+        ++resets;
+        ASSERT_EQ(qxdll_GetDeviceWatchdog(control, &ms, &controlCount), 0);
+        ASSERT_LT(resets, 100000u) << "the control device never ran out";
     }
     ASSERT_EQ(qxdll_GetDeviceWatchdog(h, &ms, &count), 0);
-    EXPECT_EQ(count, before);
+    noteGap(nowNs());
+    EXPECT_EQ(ms, kWatchdogMs);
+    EXPECT_GE(count, before);
+    EXPECT_LE(count - before, allowed) << resets << " resets";  // 0 unless the test thread stalled
 
-    // Off, it never runs out.
+    // Off, it never runs out, while the control device, at a short watchdog,
+    // shows that the engine went on checking and would have counted.
     ASSERT_EQ(qxdll_SetDeviceWatchdog(h, 5), 0);
     ASSERT_EQ(qxdll_SetDeviceWatchdog(h, 0), 0);
     ASSERT_EQ(qxdll_GetDeviceWatchdog(h, &ms, &before), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(qxdll_SetDeviceWatchdog(control, 5), 0);
+    ASSERT_EQ(qxdll_GetDeviceWatchdog(control, &ms, &controlBefore), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        qxdll_GetDeviceWatchdog(control, &ms, &controlCount);
+        return controlCount >= controlBefore + 3;
+    }));
     ASSERT_EQ(qxdll_GetDeviceWatchdog(h, &ms, &count), 0);
     EXPECT_EQ(ms, 0u);
     EXPECT_EQ(count, before);

@@ -90,6 +90,43 @@ inline Bytes posRecordWithEvent(const std::vector<PosEntry>& entries, uint32_t n
     return r;
 }
 
+/* One trigger event of the 88-byte wire form: input function at 0, axis at
+ * 44, value at 48, disable positive / negative direction at 56 / 57, use
+ * feedback at 58, invert at 60, enable tolerance at 62, tolerance at 64,
+ * enable unsigned at 72, output function at 76 (0: start the motion). */
+struct Event {
+    int32_t fn;
+    uint32_t axis;
+    double value = 0;
+    bool invert = false, disablePositive = false, disableNegative = false;
+    bool enableTolerance = false;
+    double tolerance = 0;
+    bool enableUnsigned = false;
+};
+
+/* count + 144-byte entries (trigger kind 2) + the 712-byte events block. */
+inline Bytes posRecordWithEvents(const std::vector<PosEntry>& entries, const std::vector<Event>& events) {
+    Bytes r = posRecord(entries);
+    for (size_t i = 0; i < entries.size(); ++i) le::putU32(r.data() + 4 + 144 * i + 4, 2);
+    Bytes block(712, 0);
+    le::putU32(block.data(), static_cast<uint32_t>(events.size()));
+    for (size_t i = 0; i < events.size() && i < 8; ++i) {
+        const Event& x = events[i];
+        uint8_t* e = block.data() + 8 + 88 * i;
+        le::putI32(e + 0, x.fn);
+        le::putU32(e + 44, x.axis);
+        le::putF64(e + 48, x.value);
+        e[56] = x.disablePositive;
+        e[57] = x.disableNegative;
+        e[60] = x.invert;
+        e[62] = x.enableTolerance;
+        le::putF64(e + 64, x.tolerance);
+        e[72] = x.enableUnsigned;
+    }
+    r.insert(r.end(), block.begin(), block.end());
+    return r;
+}
+
 struct JogEntry {
     uint32_t axis;
     Prof profile;

@@ -828,6 +828,178 @@ TEST_F(CoreMotionEngine, AxisIdleEventStartsTheMoveWhenTheOtherAxisStops) {
     EXPECT_EQ(axis(1).posCmd(), -20.0);
 }
 
+// Every trigger type and every trigger-event input the engine takes, with and
+// without invert and the flags that apply to it, against the cycle it fires
+// in. All start together in one run: axis 0 moves 0 -> 200 and axis 1
+// 0 -> -200 (1000 u/s, 10000 u/s^2 up and down: 100 cycles of acceleration,
+// 100 of cruise, 100 of deceleration), and each case has a waiting axis of
+// its own from axis 2 on, whose move is 0 -> 10 at 100 u/s and 10000 u/s^2
+// (10 + 90 + 10 cycles, 110 ms). After cycle k of axis 0:
+//   pos = 0.005 k^2 (k <= 100), 50 + (k - 100) (k <= 200),
+//         150 + j - 0.005 j^2 with j = k - 200 (k <= 300);
+//   velocity = 10 k, 1000, 1000 - 10 j; remaining time 300 - k ms.
+// A trigger is checked after the axes stepped, so the waiting axis shows
+// that it fired in the cycle its condition first holds. The simulated drives
+// give no torque and no following error: those inputs compare 0.
+struct TriggerCase {
+    const char* what;
+    std::vector<Trig> trigger;  // kind 1 (one trigger) or kind 2 (events)
+    std::vector<Event> events;
+    uint32_t firesAt;  // cycle; 0: never
+};
+
+const std::vector<TriggerCase>& triggerCases() {
+    constexpr uint32_t kNever = 0;
+    constexpr uint32_t P = 0, N = 1;  // the axis moving up, the one moving down
+    static const std::vector<TriggerCase> cases = {
+        // Trigger types.
+        {"0 remaining time <= 100.5 ms", {{P, 0, 100.5}}, {}, 200},
+        {"0 remaining time <= 100 ms, on a cycle", {{P, 0, 100}}, {}, 200},
+        {"1 remaining distance <= 139.5", {{P, 1, 139.5}}, {}, 111},
+        {"1 remaining distance, moving down", {{N, 1, 139.5}}, {}, 111},
+        {"2 same-time completion (110 ms left)", {{P, 2, 0}}, {}, 190},
+        {"3 completed time >= 50.5 ms", {{P, 3, 50.5}}, {}, 51},
+        {"3 completed time >= 50 ms, on a cycle", {{P, 3, 50}}, {}, 50},
+        {"4 completed distance >= 12.4", {{P, 4, 12.4}}, {}, 50},
+        {"4 completed distance, moving down", {{N, 4, 12.4}}, {}, 50},
+        {"5 staggered time: 30.5 ms of its own left at the end", {{P, 5, 30.5}}, {}, 221},
+        {"5 staggered time: 30 ms, on a cycle", {{P, 5, 30}}, {}, 220},
+        {"6 staggered distance: 5.05 of its own left (54.5 ms)", {{P, 6, 5.05}}, {}, 246},
+        {"6 staggered distance: 0.5 left (100 ms), on a cycle", {{P, 6, 0.5}}, {}, 200},
+        {"7 distance to target <= 10.5", {{P, 7, 10.5}}, {}, 255},
+        {"7 distance to target, moving down", {{N, 7, 10.5}}, {}, 255},
+
+        // 24 equal position: reached or passed, by direction.
+        {"24 equal position 60.5", {}, {{24, P, 60.5}}, 111},
+        {"24 inverted", {}, {{24, P, 60.5, true}}, 1},
+        {"24 inverted, within 0.6 of 0", {}, {{24, P, 0, true, false, false, true, 0.6}}, 11},
+        {"24 within 1.0 of 62.5", {}, {{24, P, 62.5, false, false, false, true, 1.0}}, 112},
+        {"24 62.5 without tolerance", {}, {{24, P, 62.5}}, 113},
+        {"24 positive direction disabled", {}, {{24, P, 60.5, false, true, false}}, kNever},
+        {"24 negative direction disabled", {}, {{24, P, 60.5, false, false, true}}, 111},
+        {"24 moving down to -60.5", {}, {{24, N, -60.5}}, 111},
+        {"24 moving down, negative disabled", {}, {{24, N, -60.5, false, false, true}}, kNever},
+        {"24 moving down, positive disabled", {}, {{24, N, -60.5, false, true, false}}, 111},
+        // 25, 26 greater and less position.
+        {"25 greater position 60.5", {}, {{25, P, 60.5}}, 111},
+        {"25 inverted", {}, {{25, P, 60.5, true}}, 1},
+        {"26 less position 60.5", {}, {{26, P, 60.5}}, 1},
+        {"26 inverted", {}, {{26, P, 60.5, true}}, 111},
+        {"26 moving down, less than -60.5", {}, {{26, N, -60.5}}, 111},
+        {"26 moving down, inverted", {}, {{26, N, -60.5, true}}, 1},
+        // 27 to 29 velocity.
+        {"27 equal velocity 500 within 5.5", {}, {{27, P, 500, false, false, false, true, 5.5}}, 50},
+        {"27 equal velocity 1000 exactly", {}, {{27, P, 1000}}, 100},
+        {"27 inverted, within 15.5 of 0", {}, {{27, P, 0, true, false, false, true, 15.5}}, 2},
+        {"27 inverted, 500 within 5.5", {}, {{27, P, 500, true, false, false, true, 5.5}}, 1},
+        {"27 moving down, signed", {}, {{27, N, 500, false, false, false, true, 5.5}}, kNever},
+        {"27 moving down, unsigned", {}, {{27, N, 500, false, false, false, true, 5.5, true}}, 50},
+        {"28 greater velocity 495", {}, {{28, P, 495}}, 50},
+        {"28 inverted", {}, {{28, P, 495, true}}, 1},
+        {"28 moving down, signed", {}, {{28, N, 495}}, kNever},
+        {"28 moving down, unsigned", {}, {{28, N, 495, false, false, false, false, 0, true}}, 50},
+        {"29 less velocity 495", {}, {{29, P, 495}}, 1},
+        {"29 inverted", {}, {{29, P, 495, true}}, 50},
+        {"29 moving down, signed, inverted", {}, {{29, N, 495, true}}, kNever},
+        {"29 moving down, unsigned, inverted", {}, {{29, N, 495, true, false, false, false, 0, true}}, 50},
+        // 30 to 32 torque (0 here).
+        {"30 equal torque 0", {}, {{30, P, 0}}, 1},
+        {"30 inverted", {}, {{30, P, 0, true}}, kNever},
+        {"30 equal torque 5", {}, {{30, P, 5}}, kNever},
+        {"30 inverted, 5", {}, {{30, P, 5, true}}, 1},
+        {"30 5 within 5.5", {}, {{30, P, 5, false, false, false, true, 5.5}}, 1},
+        {"30 5 within 4.5", {}, {{30, P, 5, false, false, false, true, 4.5}}, kNever},
+        {"30 inverted, 5 within 5.5", {}, {{30, P, 5, true, false, false, true, 5.5}}, kNever},
+        {"31 greater torque -1", {}, {{31, P, -1}}, 1},
+        {"31 greater torque 1", {}, {{31, P, 1}}, kNever},
+        {"31 inverted, 1", {}, {{31, P, 1, true}}, 1},
+        {"31 inverted, -1", {}, {{31, P, -1, true}}, kNever},
+        {"32 less torque 1", {}, {{32, P, 1}}, 1},
+        {"32 less torque -1", {}, {{32, P, -1}}, kNever},
+        {"32 inverted, -1", {}, {{32, P, -1, true}}, 1},
+        // 33 to 40: the trigger types as inputs.
+        {"33 remaining time <= 100.5 ms", {}, {{33, P, 100.5}}, 200},
+        {"33 inverted", {}, {{33, P, 100.5, true}}, 1},
+        {"34 remaining distance <= 139.5", {}, {{34, P, 139.5}}, 111},
+        {"34 inverted", {}, {{34, P, 139.5, true}}, 1},
+        {"34 moving down", {}, {{34, N, 139.5}}, 111},
+        {"35 same-time completion", {}, {{35, P, 0}}, 190},
+        {"35 invert has no effect", {}, {{35, P, 0, true}}, 190},
+        {"36 completed time >= 50.5 ms", {}, {{36, P, 50.5}}, 51},
+        {"36 inverted", {}, {{36, P, 50.5, true}}, 1},
+        {"37 completed distance >= 12.4", {}, {{37, P, 12.4}}, 50},
+        {"37 inverted", {}, {{37, P, 12.4, true}}, 1},
+        {"37 moving down", {}, {{37, N, 12.4}}, 50},
+        {"38 staggered time 30.5 ms", {}, {{38, P, 30.5}}, 221},
+        {"38 invert has no effect", {}, {{38, P, 30.5, true}}, 221},
+        {"39 staggered distance 5.05", {}, {{39, P, 5.05}}, 246},
+        {"39 invert has no effect", {}, {{39, P, 5.05, true}}, 246},
+        {"40 distance to target <= 10.5", {}, {{40, P, 10.5}}, 255},
+        {"40 inverted", {}, {{40, P, 10.5, true}}, 1},
+        {"40 moving down", {}, {{40, N, 10.5}}, 255},
+        // 41 axis idle, 42 position error (0 here).
+        {"41 axis idle", {}, {{41, P}}, 300},
+        {"41 inverted", {}, {{41, P, 0, true}}, 1},
+        {"42 greater position error -1", {}, {{42, P, -1}}, 1},
+        {"42 greater position error 1", {}, {{42, P, 1}}, kNever},
+        {"42 inverted, 1", {}, {{42, P, 1, true}}, 1},
+        {"42 inverted, -1", {}, {{42, P, -1, true}}, kNever},
+        // Several events: the first that holds starts the move.
+        {"36 >= 250.5 ms or 33 <= 100.5 ms", {}, {{36, P, 250.5}, {33, P, 100.5}}, 200},
+        {"31 never or 37 >= 12.4", {}, {{31, P, 1}, {37, P, 12.4}}, 50},
+    };
+    return cases;
+}
+
+TEST_F(CoreMotionEngine, EveryTriggerTypeAndEventInputFiresAtItsCycle) {
+    const auto& cases = triggerCases();
+    ASSERT_LE(cases.size() + 2, 128u);
+    servoOnAll();
+    module_->runCycles(1);
+    ASSERT_EQ(send(99, posRecord({{0, 200.0, kTrap}, {1, -200.0, kTrap}})), 0);
+    const Prof waiting = trapezoid(100, 10000, 10000);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const TriggerCase& x = cases[c];
+        const uint32_t a = static_cast<uint32_t>(2 + c);
+        const Bytes r = x.events.empty() ? posRecord({{a, 10.0, waiting}}, x.trigger)
+                                         : posRecordWithEvents({{a, 10.0, waiting}}, x.events);
+        ASSERT_EQ(send(99, r), 0) << x.what;
+    }
+    std::vector<uint32_t> fired(cases.size(), 0), ended(cases.size(), 0);
+    uint32_t triggerAxisEnded = 0;
+    for (uint32_t k = 1; k <= 420; ++k) {
+        module_->runCycles(1);
+        if (!triggerAxisEnded && axis(0).opState() == Idle) triggerAxisEnded = k;
+        for (size_t c = 0; c < cases.size(); ++c) {
+            if (ended[c]) continue;
+            AxisView v = axis(static_cast<uint32_t>(2 + c));
+            if (fired[c]) {
+                if (v.opState() == Idle) ended[c] = k;
+            } else if (v.waitingForTrigger()) {
+                EXPECT_EQ(v.detailOpState(), 202) << cases[c].what;
+            } else {
+                fired[c] = k;
+                EXPECT_EQ(v.opState(), Pos) << cases[c].what;
+                EXPECT_EQ(v.detailOpState(), 200) << cases[c].what;
+            }
+        }
+    }
+    EXPECT_EQ(triggerAxisEnded, 300u);
+    EXPECT_EQ(axis(0).posCmd(), 200.0);
+    EXPECT_EQ(axis(1).posCmd(), -200.0);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const TriggerCase& x = cases[c];
+        AxisView v = axis(static_cast<uint32_t>(2 + c));
+        EXPECT_EQ(fired[c], x.firesAt) << x.what;
+        // It steps from the cycle after: 110 cycles (same-time completion:
+        // it ends with the trigger axis, in cycle 300).
+        EXPECT_EQ(ended[c], x.firesAt ? x.firesAt + 110 : 0) << x.what;
+        // What fired has made its whole move; what never fired still waits.
+        EXPECT_EQ(v.posCmd(), x.firesAt ? 10.0 : 0.0) << x.what;
+        EXPECT_EQ(v.waitingForTrigger(), x.firesAt == 0) << x.what;
+    }
+}
+
 // The ZYRAEngine executable serves module 10 in real time.
 TEST(CoreMotionSpawnedEngine, TheExecutableMovesAnAxisAndSignalsTheWait) {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
