@@ -27,17 +27,17 @@ const CommandSpec* CommandTable::find(uint32_t id) const {
 }
 
 const char* CommandTable::name(uint32_t id) const {
-    const CommandSpec* spec = find(id);
-    return spec ? spec->name : nullptr;
+    const CommandSpec* entry = find(id);
+    return entry ? entry->name : nullptr;
 }
 
 int32_t dispatch(ModuleHandler& module, const Command& command, bool testHooks) {
-    const CommandSpec* spec = module.commands().find(command.request.commandId);
-    if (!spec || (spec->kind == CommandKind::TestHook && !testHooks)) return rc::kNotSupported;
-    if (!spec->in.accepts(command.in.size) || !spec->in2.accepts(command.in2.size)) {
+    const CommandSpec* entry = module.commands().find(command.request.commandId);
+    if (!entry || (entry->kind == CommandKind::TestHook && !testHooks)) return rc::kNotSupported;
+    if (!entry->in.accepts(command.in.size) || !entry->in2.accepts(command.in2.size)) {
         return rc::kWrongInSize;
     }
-    return spec->function(module, command);
+    return entry->function(module, command);
 }
 
 }  // namespace zyra::engine
