@@ -31,6 +31,17 @@ def _collect_ended_children():
             return
 
 
+def wait_until(condition, timeout=5.0):
+    """Polls until condition holds; the time-out only keeps a broken engine
+    from hanging the test. True when it held."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.002)
+    return True
+
+
 @pytest.fixture
 def seam():
     """The device library in recording mode: no engine, every call logged.

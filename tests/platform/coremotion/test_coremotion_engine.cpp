@@ -17,6 +17,7 @@
 #include "coremotion/module.h"
 #include "qxdll.h"
 #include "standard_modules.h"
+#include "test_engine.h"
 #include "test_support.h"
 
 namespace zyra::test {
@@ -33,13 +34,11 @@ enum : int32_t { Idle = 0, Pos = 1, Jog = 2, Stop = 6 };
 class CoreMotionEngine : public ::testing::Test {
 protected:
     void SetUp() override {
-        ns_ = uniqueNamespace("cm");
-        scope_ = std::make_unique<ScopedNamespace>(ns_);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{ns_, 1000});
-        engine::registerStandardModules(*engine_, {/*manualMotion=*/true});
-        module_ = static_cast<CoreMotionModule*>(engine_->module(CoreMotionModule::kModuleId));
-        std::string why;
-        ASSERT_EQ(engine_->start(&why), engine::StartResult::Ok) << why;
+        engine_ = std::make_unique<TestEngine>("cm");
+        engine::registerStandardModules(engine_->engine(), {/*manualMotion=*/true});
+        module_ = static_cast<CoreMotionModule*>(
+            engine_->engine().module(CoreMotionModule::kModuleId));
+        ASSERT_TRUE(engine_->start());
         module_->runCycles(1);
         ASSERT_EQ(qxdll_CreateDevice(&h_, u"core motion test", 1, 0), 0);
         ASSERT_EQ(qxdll_GetDeviceId(h_, &dev_), 0);
@@ -56,9 +55,7 @@ protected:
             qxdll_FreeStatusChannelEx(h_, channel_, 1);
             qxdll_CloseDevice(&h_, 0);
         }
-        engine_->stop();
-        EXPECT_TRUE(shmObjectsOf(ns_).empty());
-        removeShmOf(ns_);
+        engine_.reset();  // stops it; its namespace must be left empty
     }
 
     int32_t send(uint32_t cmd, const Bytes& in, uint8_t* out = nullptr, uint32_t outSize = 0) {
@@ -102,10 +99,8 @@ protected:
         return runUntil([&] { return axis(a).opState() == Idle; }, limit);
     }
 
-    std::string ns_;
-    std::unique_ptr<ScopedNamespace> scope_;
     CoreMotionModule* module_ = nullptr;
-    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<TestEngine> engine_;
     uint64_t h_ = 0;
     int32_t dev_ = -1;
     int32_t channel_ = -1;

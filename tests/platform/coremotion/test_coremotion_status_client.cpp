@@ -21,6 +21,7 @@
 #include "le.h"
 #include "qxdll.h"
 #include "standard_modules.h"
+#include "test_engine.h"
 #include "test_support.h"
 #include "zyraApi/CoreMotion.h"
 
@@ -77,13 +78,11 @@ Kinematics expectedAt(int k) {
 class CoreMotionStatusClient : public ::testing::Test {
 protected:
     void SetUp() override {
-        ns_ = uniqueNamespace("cmc");
-        scope_ = std::make_unique<ScopedNamespace>(ns_);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{ns_, 1000});
-        engine::registerStandardModules(*engine_, {/*manualMotion=*/true});
-        module_ = static_cast<CoreMotionModule*>(engine_->module(CoreMotionModule::kModuleId));
-        std::string why;
-        ASSERT_EQ(engine_->start(&why), engine::StartResult::Ok) << why;
+        engine_ = std::make_unique<TestEngine>("cmc");
+        engine::registerStandardModules(engine_->engine(), {/*manualMotion=*/true});
+        module_ = static_cast<CoreMotionModule*>(
+            engine_->engine().module(CoreMotionModule::kModuleId));
+        ASSERT_TRUE(engine_->start());
         module_->runCycles(1);
         ASSERT_EQ(qxdll_CreateDevice(&h_, u"status client test", 1, 0), 0);
         core_ = std::make_unique<zyraApi::CoreMotion>();
@@ -94,9 +93,7 @@ protected:
     void TearDown() override {
         core_.reset();
         if (h_) qxdll_CloseDevice(&h_, 0);
-        engine_->stop();
-        EXPECT_TRUE(shmObjectsOf(ns_).empty());
-        removeShmOf(ns_);
+        engine_.reset();  // stops it; its namespace must be left empty
     }
 
     int32_t send(uint32_t cmd, const Bytes& in) {
@@ -118,9 +115,7 @@ protected:
         *block = image + kImageAxes + kAxisBlock * axis;
     }
 
-    std::string ns_;
-    std::unique_ptr<ScopedNamespace> scope_;
-    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<TestEngine> engine_;
     CoreMotionModule* module_ = nullptr;
     uint64_t h_ = 0;
     std::unique_ptr<zyraApi::CoreMotion> core_;

@@ -2,16 +2,7 @@
 import time
 
 import ZYRAApiPython as Z
-from conftest import engine_pids
-
-
-def wait_until(condition, timeout=5.0):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.02)
-    return True
+from conftest import engine_pids, wait_until
 
 
 def test_modules_and_suspension(device):

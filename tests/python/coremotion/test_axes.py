@@ -1,9 +1,8 @@
 """Simulated axes end to end: a motion program against a real engine."""
-import time
-
 import pytest
 
 import ZYRAApiPython as Z
+from conftest import wait_until
 
 
 @pytest.fixture
@@ -31,17 +30,6 @@ def pos_command(axis, target, velocity=1000.0, acc=10000.0, dec=10000.0):
     cmd.axis, cmd.target = axis, target
     cmd.profile = Z.Profile.SetupTrapezoidal(velocity, acc, dec)
     return cmd
-
-
-def wait_until(condition, timeout=5.0):
-    """Polls the status until condition holds; the time-out only keeps a broken
-    engine from hanging the test."""
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.002)
-    return True
 
 
 def engine_cycle(cm):
