@@ -2,7 +2,7 @@
 every failed call raises ZyraError with its text, and the wait can be ended
 with Ctrl-C.
 
-Run it with `.venv/bin/python examples/03_easy_point_to_point.py` once installed.
+Run it with `.venv/bin/python examples/09_easy_point_to_point.py` once installed.
 """
 import ZYRAApiPython as Z
 from ZYRAApiPython import easy
