@@ -41,7 +41,7 @@ uint64_t newInstance() {
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), machine_(std::make_unique<Machine>()) {
+    : config_(std::move(config)), machine_(std::make_unique<Machine>(config_.machine)) {
     if (config_.cycleUs == 0) config_.cycleUs = 1000;
     modules_[EngineModule::kModuleId] = std::make_shared<EngineModule>();
     devices_.resize(transport::kMaxDevices);

@@ -41,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "machine_description.h"
 #include "machine.h"
 #include "module_handler.h"
 #include "os.h"
@@ -57,6 +58,8 @@ struct EngineConfig {
     // Serve the modules' test-hook commands (CommandKind::TestHook); off,
     // they answer 304 like unknown ids.
     bool testHooks = false;
+    // The physical world around the drives (machine_description.h).
+    MachineDescription machine{};
 };
 
 enum class StartResult { Ok = 0, AlreadyRunning = 1, Failed = 2 };

@@ -1,11 +1,16 @@
 #include "machine.h"
 
+#include <utility>
+
 namespace zyra::engine {
 
-Machine::Machine()
+Machine::Machine() : Machine(MachineDescription{}) {}
+
+Machine::Machine(MachineDescription description)
     : inputs_(new uint8_t[kInputBytes]()),
       outputs_(new uint8_t[kOutputBytes]()),
-      userMemory_(new uint8_t[kUserMemoryBytes]()) {}
+      userMemory_(new uint8_t[kUserMemoryBytes]()),
+      description_(std::move(description)) {}
 
 void Machine::stepDrives() {
     for (MachineAxis& a : axes_) {

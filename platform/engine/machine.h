@@ -24,6 +24,8 @@
 #include <memory>
 #include <mutex>
 
+#include "machine_description.h"
+
 namespace zyra::engine {
 
 /* The drive of one axis: what the servo amplifier reports and accepts. */
@@ -69,6 +71,7 @@ public:
     static constexpr uint32_t kRegisters = 256;
 
     Machine();
+    explicit Machine(MachineDescription description);
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -80,6 +83,8 @@ public:
     uint8_t* outputs() { return outputs_.get(); }
     uint8_t* userMemory() { return userMemory_.get(); }
     uint32_t& reg(uint32_t i) { return registers_[i]; }
+    /* The world around the drives; fixed while the engine runs. */
+    const MachineDescription& description() const { return description_; }
 
     /* The simulated drives, once per cycle after compensation: feedback
      * follows the command with no lag, no following error, no torque. */
@@ -90,6 +95,7 @@ private:
     std::array<MachineAxis, kAxes> axes_{};
     std::unique_ptr<uint8_t[]> inputs_, outputs_, userMemory_;
     std::array<uint32_t, kRegisters> registers_{};
+    MachineDescription description_;
 };
 
 }  // namespace zyra::engine
