@@ -10,6 +10,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "qxdll.h"
+
 namespace zyraApi::platform {
 
 namespace {
@@ -21,11 +23,18 @@ std::string& MarkerPath() {
 }
 }  // namespace
 
-void SleepMs(uint32_t ms) {
+bool SleepMs(uint32_t ms) {
     if (SleepHook hook = gSleepHook.load(std::memory_order_acquire)) {
         hook(ms);
-        return;
+        return true;
     }
+    constexpr uint32_t kSliceMs = 20;
+    while (ms > kSliceMs) {
+        if (qxdll_InterruptRequested()) return false;
+        SleepMs(kSliceMs);
+        ms -= kSliceMs;
+    }
+    if (qxdll_InterruptRequested()) return false;
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     deadline.tv_sec += ms / 1000;
@@ -36,6 +45,7 @@ void SleepMs(uint32_t ms) {
     }
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
+    return true;
 }
 
 void SetSleepHookForTesting(SleepHook hook) { gSleepHook.store(hook, std::memory_order_release); }

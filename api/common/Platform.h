@@ -8,8 +8,10 @@
 
 namespace zyraApi::platform {
 
-// Sleeps the calling thread for ms milliseconds on the monotonic clock.
-void SleepMs(uint32_t ms);
+// Sleeps the calling thread for ms milliseconds on the monotonic clock, in
+// slices of at most 20 ms; false when the thread's interrupt check
+// (qxdll_SetInterruptCheck) ended the sleep early.
+bool SleepMs(uint32_t ms);
 
 // Tests only: while a hook is set, SleepMs calls it instead of sleeping, so a
 // test counts the polls of a wait instead of taking them; null restores the

@@ -104,7 +104,7 @@ int32_t ZYRAApi::CreateDevice(const char* enginePath, DeviceType::T deviceType,
         int32_t result = StartEngineFile(path, 0, core, 0);
         if (result != 0) return result;
         for (int polls = 0; !qxdll_IsQxLibRunning(kEngineName) && polls < 100; ++polls)
-            platform::SleepMs(kPollMs);
+            if (!platform::SleepMs(kPollMs)) break;
     }
     if (!qxdll_IsQxLibRunning(kEngineName)) return ErrorCode::SystemIsNoRunning;
 
@@ -114,7 +114,7 @@ int32_t ZYRAApi::CreateDevice(const char* enginePath, DeviceType::T deviceType,
 
     uint32_t elapsed = 0;
     for (;;) {
-        platform::SleepMs(kPollMs);
+        if (!platform::SleepMs(kPollMs)) return ErrorCode::SystemInitializationNotDone;
         EngineStatus status;
         result = GetEngineStatus(&status);
         if (result != 0) return result;
@@ -167,7 +167,7 @@ int32_t ZYRAApi::StartEngineFile(const char16_t* path, uint32_t waitTimeMs, int3
     if (waitTimeMs == 0) return 0;
     uint32_t elapsed = 0;
     for (;;) {
-        platform::SleepMs(kPollMs);
+        if (!platform::SleepMs(kPollMs)) return ErrorCode::EngineNotStartedInSpecifiedTime;
         elapsed += kPollMs;
         if (elapsed >= waitTimeMs) return ErrorCode::EngineNotStartedInSpecifiedTime;
         if (qxdll_IsQxLibRunning(kEngineName)) return 0;
@@ -183,7 +183,7 @@ int32_t ZYRAApi::RestartEngine(const char* enginePath, uint32_t waitTimeMs, int3
     if (qxdll_IsQxLibRunning(kEngineName) && qxdll_OpenCtrlChannel(&control, kEngineName) == 0)
         qxdll_Shutdown(&control);
     for (int polls = 0; qxdll_IsProcessRunning(kEngineName, 0) && polls < 500; ++polls)
-        platform::SleepMs(kPollMs);
+        if (!platform::SleepMs(kPollMs)) break;
     if (qxdll_IsProcessRunning(kEngineName, 0)) return ErrorCode::EngineNotStoppedInSpecifiedTime;
     return StartEngineFile(path, waitTimeMs, core, mask);
 }
@@ -198,7 +198,7 @@ int32_t ZYRAApi::StopEngine(uint32_t waitTimeMs) {
     if (waitTimeMs == 0) return 0;
     uint32_t elapsed = 0;
     for (;;) {
-        platform::SleepMs(kPollMs);
+        if (!platform::SleepMs(kPollMs)) return ErrorCode::EngineNotStoppedInSpecifiedTime;
         elapsed += kPollMs;
         if (elapsed >= waitTimeMs) return ErrorCode::EngineNotStoppedInSpecifiedTime;
         if (!qxdll_IsProcessRunning(kEngineName, 0)) return 0;
@@ -229,7 +229,7 @@ int32_t ZYRAApi::ChangeCommunication(uint32_t command, uint32_t waitTimeMs, bool
                                    : ErrorCode::CommNotStoppedInSpecifiedTime;
     uint32_t rounds = waitTimeMs / kPollMs;
     for (uint32_t count = 0;;) {
-        platform::SleepMs(kPollMs);
+        if (!platform::SleepMs(kPollMs)) return timedOut;
         EngineStatus status;
         int32_t result = GetEngineStatus(&status);
         if (result != 0) return result;

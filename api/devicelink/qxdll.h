@@ -155,6 +155,14 @@ QXDLL_API int32_t qxdll_ResetDeviceWaitEvent(uint64_t handle);
 /* waitMs [ms]; *errorCode (may be null) gets the code given to the set. 330 on time-out. */
 QXDLL_API int32_t qxdll_WaitForDeviceWaitEvent(uint64_t handle, uint32_t waitMs,
                                                int32_t* errorCode);
+/* This platform's own addition: the calling thread's interrupt check. A
+ * call that blocks (a command waiting for its answer, a wait for the device
+ * wait event) runs check(context) at least every 50 ms and, when it returns
+ * non-zero, gives up as on a time-out (270 for a command, whose handler the
+ * engine then stops; 330 for a wait event). Null removes the check. */
+QXDLL_API void qxdll_SetInterruptCheck(int (*check)(void* context), void* context);
+/* 1 when the calling thread has a check and it asks to stop, else 0. */
+QXDLL_API int32_t qxdll_InterruptRequested(void);
 /* Mode 1: commands of this device are recorded into its queue, not executed. */
 QXDLL_API int32_t qxdll_GetDeviceDeterMode(uint64_t handle, int32_t* mode);
 QXDLL_API int32_t qxdll_SetDeviceDeterMode(uint64_t handle, int32_t mode);

@@ -1,4 +1,7 @@
 // Clocks, futexes and robust mutexes.
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 #include <errno.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -58,7 +61,17 @@ LockResult lockSharedMutex(pthread_mutex_t* m, int64_t timeoutMs) {
             deadline.tv_sec += 1;
             deadline.tv_nsec -= 1000000000L;
         }
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer does not see this call: tell it what it does.
+        __tsan_mutex_pre_lock(m, __tsan_mutex_try_lock);
         rc = pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
+        __tsan_mutex_post_lock(
+            m, rc == 0 || rc == EOWNERDEAD ? __tsan_mutex_try_lock
+                                           : __tsan_mutex_try_lock | __tsan_mutex_try_lock_failed,
+            0);
+#else
+        rc = pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
+#endif
     }
     switch (rc) {
         case 0:

@@ -42,7 +42,7 @@ constexpr uint32_t kChannelMagic = 0x4E48435Au;  // "ZCHN"
 constexpr uint32_t kImageMagic = 0x474D495Au;    // "ZIMG"
 constexpr uint32_t kMutexMagic = 0x58544D5Au;    // "ZMTX"
 // 4: the region table grew from 32 to kMaxRegions entries.
-constexpr uint32_t kLayoutVersion = 4;
+constexpr uint32_t kLayoutVersion = 5;
 
 constexpr uint32_t kMaxDevices = 256;
 constexpr uint32_t kMaxImages = 128;
@@ -237,6 +237,9 @@ struct ChannelHeader {
     std::atomic<uint32_t> closed;                      // the engine dropped the device
     alignas(64) std::atomic<uint32_t> ansSeq;          // = reqSeq once answered; client sleeps on it
     std::atomic<uint32_t> clientSleeping;
+    // The client gave up the request of this sequence number (an interrupted
+    // wait): a handler that sleeps or waits for it stops early.
+    std::atomic<uint32_t> cancelSeq;
     alignas(64) CommandRequest request;
     alignas(64) CommandAnswer answer;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "interrupt.h"
 #include "le.h"
 #include "result_codes.h"
 
@@ -219,6 +220,13 @@ int32_t Device::waitAnswer(uint32_t seq, uint32_t timeoutMs) {
             busy_ = true;
             return rc::kNoEngine;
         }
+        if (interruptRequested()) {
+            // Given up: the engine stops a handler that sleeps or waits for
+            // it, and the next request waits for its late answer first.
+            header_->cancelSeq.store(seq);
+            busy_ = true;
+            return rc::kCommandTimeout;
+        }
         if (deadlineNs && os::monotonicNs() >= deadlineNs) {
             busy_ = true;
             return rc::kCommandTimeout;
@@ -336,6 +344,7 @@ int32_t Device::waitEvent(uint32_t waitMs, int32_t* code) {
         }
         if (closed_.load()) return rc::kInvalidHandle;
         if (header_->closed.load() || !ours(*r) || !engine_->alive()) return rc::kNoEngine;
+        if (interruptRequested()) return rc::kWaitEventTimeout;
         uint64_t slice = transport::kWaitSliceNs;
         if (deadline) {
             uint64_t now = os::monotonicNs();

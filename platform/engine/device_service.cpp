@@ -149,6 +149,8 @@ void DeviceService::serve(uint32_t seq) {
         request.clientPid = client_.pid;
         request.engine = &engine_;
         request.cancel = &stop_;
+        request.cancelSeq = &header_->cancelSeq;
+        request.seq = seq;
         command.in = InBlock{rq.in1Size ? inArea : nullptr, rq.in1Size};
         command.in2 = InBlock{rq.in2Size ? inArea + rq.in1Size : nullptr, rq.in2Size};
         command.out = OutBlock{rq.out1Size ? outArea : nullptr, rq.out1Size};

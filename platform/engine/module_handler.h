@@ -74,12 +74,18 @@ struct Request {
     uint16_t version[4] = {0, 0, 0, 0};  // client module: major, minor, revision, fix
     int32_t clientPid = 0;
     Engine* engine = nullptr;
-    /* Becomes true when the device closes or the engine stops: a handler
-     * that waits or sleeps checks it at least every few milliseconds and
-     * then gives up (its answer is read by nobody). */
+    /* Becomes true when the device closes or the engine stops; cancelSeq
+     * becomes seq when the client gives the request up (an interrupted
+     * wait). A handler that waits or sleeps checks cancelled() at least
+     * every few milliseconds and then gives up. */
     const std::atomic<bool>* cancel = nullptr;
+    const std::atomic<uint32_t>* cancelSeq = nullptr;
+    uint32_t seq = 0;
 
-    bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+    bool cancelled() const {
+        return (cancel && cancel->load(std::memory_order_relaxed)) ||
+               (cancelSeq && cancelSeq->load(std::memory_order_relaxed) == seq);
+    }
 };
 
 /* Bytes the client sent: data is null when size is 0. */
