@@ -141,6 +141,86 @@ static void* ZYRA_Unwrap(PyObject* object, const char* swigType) {
 #include <stdexcept>
 %}
 
+// Waits and polls let go of the interpreter lock while they block, so other
+// threads run, and end at the next slice (50 ms at most) when a signal
+// handler raises: Ctrl-C gives KeyboardInterrupt. The waiting thread takes
+// the lock back between slices only to run pending signal handlers (which
+// Python runs in the main thread alone). Every other call keeps the lock.
+%header %{
+extern "C" void qxdll_SetInterruptCheck(int (*check)(void* context), void* context);
+
+namespace zyra_binding {
+
+// The interrupt check of a waiting thread; once a handler has raised, it
+// keeps saying stop, and the exception stays set for the wrapper to raise.
+extern "C" int CheckSignals(void* context) {
+  int* raised = static_cast<int*>(context);
+  if (*raised) return 1;
+  PyGILState_STATE state = PyGILState_Ensure();
+  *raised = PyErr_CheckSignals() != 0;
+  PyGILState_Release(state);
+  return *raised;
+}
+
+class WaitScope {
+public:
+  WaitScope() {
+    qxdll_SetInterruptCheck(&CheckSignals, &raised_);
+    saved_ = PyEval_SaveThread();
+  }
+  ~WaitScope() {
+    PyEval_RestoreThread(saved_);
+    qxdll_SetInterruptCheck(nullptr, nullptr);
+  }
+  WaitScope(const WaitScope&) = delete;
+  WaitScope& operator=(const WaitScope&) = delete;
+  bool raised() const { return raised_ != 0; }
+
+private:
+  int raised_ = 0;
+  PyThreadState* saved_ = nullptr;
+};
+
+}  // namespace zyra_binding
+%}
+
+%define ZYRA_WAIT(NAME)
+%exception NAME {
+  try {
+    bool raised;
+    {
+      zyra_binding::WaitScope wait;
+      $action
+      raised = wait.raised();
+    }
+    if (raised) SWIG_fail;
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+    SWIG_fail;
+  } catch (const std::exception& e) {
+    SWIG_exception_fail(SWIG_RuntimeError, e.what());
+  }
+}
+%enddef
+
+// The device and engine: engine start and stop, communication, wait events,
+// sleeps at the engine.
+ZYRA_WAIT(CreateDevice)
+ZYRA_WAIT(StartEngine)
+ZYRA_WAIT(RestartEngine)
+ZYRA_WAIT(StopEngine)
+ZYRA_WAIT(StartCommunication)
+ZYRA_WAIT(StopCommunication)
+ZYRA_WAIT(WaitForDeviceWaitEvent)
+ZYRA_WAIT(SleepAtEngine)
+// Every module's waits: each Python name of a Wait form.
+ZYRA_WAIT(Wait)
+ZYRA_WAIT(Wait_AxisSel)
+ZYRA_WAIT(Wait_TimeMilli)
+ZYRA_WAIT(Wait_AxisSel_TimeMilli)
+ZYRA_WAIT(Wait_WaitCondition)
+ZYRA_WAIT(Wait_WaitCondition_TimeMilli)
+
 // The first entry of the method table (placed there by tools/swigpost.py):
 // wraps a function as an instance method.
 %wrapper %{

@@ -57,7 +57,7 @@ def pending_command(channel):
     and 128, the request's module and command ids at 192 and 196."""
     with open(channel, "rb") as f:
         header = f.read(200)
-    assert struct.unpack_from("<II", header, 0) == (0x4E48435A, 4)  # "ZCHN", layout 4
+    assert struct.unpack_from("<II", header, 0) == (0x4E48435A, 5)  # "ZCHN", layout 5
     (requested,) = struct.unpack_from("<I", header, 64)
     (answered,) = struct.unpack_from("<I", header, 128)
     return struct.unpack_from("<II", header, 192) if requested != answered else None
