@@ -207,16 +207,30 @@ bool stopEngine(pid_t pid) {
 }
 
 /* rounds round trips of module 0, command 3 on a device of its own, after
- * warmup ones; the times [ns] go to samples. False when a call fails. */
-bool clientRounds(int warmup, int rounds, uint64_t* samples) {
+ * warmup ones; the times [ns] go to samples. False when a call fails.
+ * logged: with the API log recording every request and response into a
+ * file under /tmp (removed afterwards). */
+bool clientRounds(int warmup, int rounds, uint64_t* samples, bool logged = false) {
     uint64_t h = 0;
     if (qxdll_CreateDevice(&h, u"bench", 0, 0) != 0) return false;
     uint8_t out[kAnswerSize];
     bool ok = true;
+    const std::string logPath = "/tmp/zyra-bench-apilog-" + std::to_string(getpid()) + ".bin";
+    if (logged) {
+        std::u16string wide(logPath.begin(), logPath.end());
+        std::vector<uint8_t> options(388, 0);
+        options[324] = 1;  // module 0: responses too
+        ok = qxdll_SetApiLog(h, wide.c_str(), 16u << 20, options.data()) == 0 &&
+             qxdll_StartApiLog(h) == 0;
+    }
     for (int i = 0; i < warmup + rounds && ok; ++i) {
         uint64_t t0 = monotonicNs();
         ok = qxdll_SendCommand(h, 0, 3, nullptr, 0, out, kAnswerSize, 0, nullptr) == 0;
         if (i >= warmup) samples[i - warmup] = monotonicNs() - t0;
+    }
+    if (logged) {
+        ok = qxdll_StopApiLog(h) == 0 && ok;
+        unlink(logPath.c_str());
     }
     qxdll_CloseDevice(&h, 0);
     return ok;
@@ -253,6 +267,7 @@ bool benchClients(int clients, int rounds, Stats* stats) {
 struct EngineFigures {
     double idleCpu = -1;
     Stats one{};
+    Stats logged{};
     Stats many{};
 };
 
@@ -263,8 +278,12 @@ bool benchEngine(const std::string& ns, int rounds, int clients, bool idle, Engi
     if (idle) f->idleCpu = idleCpuPercent(pid, 5);  // (c) first: no client has a device yet
     std::vector<uint64_t> samples(static_cast<size_t>(rounds));
     bool ok = clientRounds(kWarmup, rounds, samples.data());
-    if (ok) f->one = summarise(std::move(samples));
+    if (ok) f->one = summarise(samples);
     else std::fprintf(stderr, "round trips of one client failed\n");
+    if (ok && idle) {
+        if ((ok = clientRounds(kWarmup, rounds, samples.data(), true))) f->logged = summarise(samples);
+        else std::fprintf(stderr, "logged round trips failed\n");
+    }
     if (ok && !(ok = benchClients(clients, rounds / 4, &f->many)))
         std::fprintf(stderr, "round trips of %d clients failed\n", clients);
     return stopEngine(pid) && ok;
@@ -304,6 +323,10 @@ int main(int argc, char** argv) {
                 spin.one.p99Us / raw.p99Us);
     std::printf("    futex only: median %.2f us, p99 %.2f us\n", futex.one.medianUs,
                 futex.one.p99Us);
+    std::printf("    with the API log on (request and response recorded): median %.2f us, "
+                "p99 %.2f us; ratio to unlogged median %.2fx, p99 %.2fx\n",
+                spin.logged.medianUs, spin.logged.p99Us, spin.logged.medianUs / spin.one.medianUs,
+                spin.logged.p99Us / spin.one.p99Us);
     std::printf("(c) engine idle CPU over 5 s, no client: %.2f %% of one core\n", spin.idleCpu);
     std::printf("(d) %d clients at once, %d rounds each: median %.2f us, p99 %.2f us\n", kClients,
                 rounds / 4, spin.many.medianUs, spin.many.p99Us);

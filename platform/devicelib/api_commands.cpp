@@ -1,9 +1,11 @@
 // qxdll_SendCommand and its forms.
+#include "api_log.h"
 #include "device.h"
 #include "qxdll.h"
 #include "result_codes.h"
 #include "seam_recorder.h"
 
+using zyra::devicelib::ApiLog;
 using zyra::devicelib::Command;
 using zyra::devicelib::Device;
 using zyra::devicelib::deviceTable;
@@ -41,7 +43,12 @@ int32_t dispatch(uint64_t handle, const Command& c, bool op) {
     if (op && !c.options) return zyra::rc::kNullPointer;
     std::shared_ptr<Device> device = deviceTable().find(handle);
     if (!device) return zyra::rc::kInvalidHandle;
-    return device->send(c);
+    ApiLog& log = ApiLog::instance();
+    if (!log.running()) return device->send(c);
+    const int32_t logId = log.request(c, device->id());
+    const int32_t result = device->send(c);
+    if (logId >= 0) log.response(c, device->id(), logId, result);
+    return result;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "api_log.h"
 #include "device.h"
 #include "engine_link.h"
 #include "os.h"
@@ -18,6 +19,7 @@ namespace seam = zyra::seam;
 namespace transport = zyra::transport;
 using seam::Call;
 using transport::ControlOp;
+using zyra::devicelib::ApiLog;
 using zyra::devicelib::Device;
 using zyra::devicelib::deviceTable;
 
@@ -289,29 +291,43 @@ QXDLL_API int32_t qxdll_ReleaseStdOut(void) {
 
 QXDLL_API int32_t qxdll_SetApiLog(uint64_t handle, const char16_t* path, uint32_t bufferSize,
                                   const void* options) {
-    if (!seam::enabled()) return rc::kNotSupported;
-    return Call("qxdll_SetApiLog")
-        .handle(handle)
-        .arg(bufferSize)
-        .text(path)
-        .data(0, options, options ? QXDLL_API_LOG_OPTIONS_SIZE : 0)
-        .commit();
+    if (seam::enabled()) {
+        return Call("qxdll_SetApiLog")
+            .handle(handle)
+            .arg(bufferSize)
+            .text(path)
+            .data(0, options, options ? QXDLL_API_LOG_OPTIONS_SIZE : 0)
+            .commit();
+    }
+    int32_t r;
+    if (!device(handle, &r)) return r;
+    if (!path) return rc::kNullPointer;
+    return ApiLog::instance().set(path, bufferSize, static_cast<const uint8_t*>(options));
 }
 
 QXDLL_API int32_t qxdll_StartApiLog(uint64_t handle) {
-    if (!seam::enabled()) return rc::kNotSupported;
-    return Call("qxdll_StartApiLog").handle(handle).commit();
+    if (seam::enabled()) return Call("qxdll_StartApiLog").handle(handle).commit();
+    int32_t r;
+    if (!device(handle, &r)) return r;
+    return ApiLog::instance().start();
 }
 
 QXDLL_API int32_t qxdll_StopApiLog(uint64_t handle) {
-    if (!seam::enabled()) return rc::kNotSupported;
-    return Call("qxdll_StopApiLog").handle(handle).commit();
+    if (seam::enabled()) return Call("qxdll_StopApiLog").handle(handle).commit();
+    int32_t r;
+    if (!device(handle, &r)) return r;
+    return ApiLog::instance().stop();
 }
 
 QXDLL_API int32_t qxdll_GetApiLogStatus(uint64_t handle, void* status) {
-    if (!seam::enabled()) return rc::kNotSupported;
     const char* f = "qxdll_GetApiLogStatus";
-    return withRecord(Call(f).handle(handle).commit(), f, status, QXDLL_API_LOG_STATUS_SIZE);
+    if (seam::enabled())
+        return withRecord(Call(f).handle(handle).commit(), f, status, QXDLL_API_LOG_STATUS_SIZE);
+    int32_t r;
+    if (!device(handle, &r)) return r;
+    if (!status) return rc::kNullPointer;
+    ApiLog::instance().status(static_cast<uint8_t*>(status));
+    return rc::kOk;
 }
 
 QXDLL_API int32_t qxdll_RequestQueue(uint64_t handle, uint32_t queueId, uint32_t bytes,
