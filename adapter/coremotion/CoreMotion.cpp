@@ -2,7 +2,11 @@
 // (created by CreateMembers, generated from the module's manifest).
 #include "zyraApiPython/CoreMotion.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "ErrorText.h"
+#include "zyraApiPython/PyLists.h"
 #include "StatusDecoder.h"
 #include "zyraApi/CoreMotion.h"
 
@@ -12,6 +16,7 @@ namespace {
 // Text handed to Python; shared by all callers.
 char gErrorMessage[1024];
 char gErrorResult[1024];
+char gApiLogResult[1024];
 }  // namespace
 
 CoreMotion::CoreMotion() : native_(new zyraApi::CoreMotion()) { CreateMembers(); }
@@ -64,6 +69,20 @@ int CoreMotion::GetStatus(CoreMotionStatus* status) {
 const char* CoreMotion::ErrorToString(int errorCode) {
     int result = zyraApi::CoreMotion::ErrorToString(errorCode, gErrorMessage, sizeof gErrorMessage);
     return FormatErrorText(errorCode, result, gErrorMessage, gErrorResult, sizeof gErrorResult);
+}
+
+const char* CoreMotion::ApiLogToString(PyObject* record, int length) {
+    std::vector<uint32_t> items;
+    int result = lists::ReadUInt32(record, length, &items);
+    if (result == 0) {
+        std::vector<uint8_t> bytes(items.begin(), items.end());  // the low byte of each
+        result = zyraApi::CoreMotion::ApiLogToString(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                     gApiLogResult, sizeof gApiLogResult);
+    }
+    if (result != 0)
+        std::snprintf(gApiLogResult, sizeof gApiLogResult, "ApiLogToString failed :[%08x]",
+                      static_cast<unsigned>(result));
+    return gApiLogResult;
 }
 
 int CoreMotion::ClearVibrationStatus(int axis) { return native_->ClearVibrationStatus(axis); }

@@ -312,4 +312,17 @@ int32_t ApiLogToString(const ApiLogModule& module, const uint8_t* record, uint32
     return CopyNarrow(narrow.get(), buffer, size < workChars ? size : workChars);
 }
 
+int32_t ApiLogToString(WideApiLog decode, const uint8_t* record, uint32_t length, char* buffer,
+                       uint32_t size, uint32_t workChars) {
+    if (!buffer) return ErrorCode::ArgumentIsNull;
+    if (size == 0) return ErrorCode::ArgumentOutOfRange;
+    std::unique_ptr<char16_t[]> wide(new char16_t[workChars]());
+    int32_t result = decode(record, length, wide.get(), workChars);
+    if (result != 0) return result;
+    std::unique_ptr<char[]> narrow(new char[workChars]());
+    if (!Utf16ToUtf8(wide.get(), workChars, narrow.get(), workChars))
+        return ErrorCode::StringConversionError;
+    return CopyNarrow(narrow.get(), buffer, size < workChars ? size : workChars);
+}
+
 }  // namespace zyraApi::text

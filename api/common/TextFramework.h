@@ -101,6 +101,11 @@ int32_t ApiLogToString(const ApiLogModule& module, const uint8_t* record, uint32
 // Narrow form through a work buffer of workChars characters.
 int32_t ApiLogToString(const ApiLogModule& module, const uint8_t* record, uint32_t length,
                        char* buffer, uint32_t size, uint32_t workChars);
+// The narrow form of a module's own wide decoder.
+using WideApiLog = int32_t (*)(const uint8_t* record, uint32_t length, char16_t* buffer,
+                               uint32_t size);
+int32_t ApiLogToString(WideApiLog wide, const uint8_t* record, uint32_t length, char* buffer,
+                       uint32_t size, uint32_t workChars);
 
 }  // namespace zyraApi::text
 

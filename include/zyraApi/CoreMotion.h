@@ -47,6 +47,12 @@ public:
     // Text of a result code. Wide: size in characters; narrow: bytes.
     static int32_t ErrorToString(int32_t errorCode, char16_t* text, uint32_t size);
     static int32_t ErrorToString(int32_t errorCode, char* text, uint32_t size);
+    // One API-log record of module 10 (32-byte header, then the payload) as
+    // text; size in characters (wide) or bytes (narrow, UTF-8).
+    static int32_t ApiLogToString(const uint8_t* record, uint32_t length, char16_t* text,
+                                  uint32_t size);
+    static int32_t ApiLogToString(const uint8_t* record, uint32_t length, char* text,
+                                  uint32_t size);
 
     // Module-wide operations.
     int32_t ClearVibrationStatus(int32_t axis);

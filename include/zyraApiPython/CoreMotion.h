@@ -38,6 +38,8 @@ public:
     int GetStatus(CoreMotionStatus* status);
     // "[0x%08x] : <message>", or "ErrorToString Failed :[%08x]".
     static const char* ErrorToString(int errorCode);
+    // An API-log record of module 10 given as a list of `length` ints (bytes).
+    static const char* ApiLogToString(PyObject* record, int length);
 
     int ClearVibrationStatus(int axis);
     int ClearVibrationStatus_AxisSel(AxisSelection* axes);
