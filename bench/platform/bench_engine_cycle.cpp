@@ -1,7 +1,7 @@
 // bench_engine_cycle: what module 10 costs per engine cycle with 128 axes in
 // motion, and how late the engine's cycles start against a plain loop.
 //
-//   bench_engine_cycle [--cycles N] [--seconds S] [--load-threads K]
+//   bench_engine_cycle [--cycles N] [--seconds S] [--load-threads K] [--realtime 0|1]
 //
 // 1. Cost: the module stepped by hand (no cycle thread), 128 axes always
 //    moving (trapezoidal, S-curve and jerk-limited moves of a few seconds,
@@ -16,7 +16,12 @@
 //    anchored at the earliest start (so the constant part of the wake-up
 //    latency is not counted), the same for both; the ratio engine/baseline
 //    of the 99th percentile is what counts. Also the allocations made by the
-//    engine's threads while its cycles were timed (none is the goal).
+//    engine's threads while its cycles were timed (none is the goal) and the
+//    cycles the engine skipped after a stall ("(skips)": the lateness of a
+//    start after skipped cycles counted from the first one it replaced, as
+//    the baseline loop's catching up counts it). The engine runs as the
+//    executable does (real-time cycle thread when the process may; 0 turns
+//    it off).
 // Not a test: run it by hand. It runs its engine in-process in a namespace of
 // its own and leaves nothing behind.
 #include <time.h>
@@ -189,16 +194,20 @@ int main(int argc, char** argv) {
     uint32_t cycles = 20000;
     double seconds = 10;
     int loadThreads = 2;
+    bool realtime = true;
     t_uncounted = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--load-threads")) loadThreads = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--realtime")) realtime = std::atoi(argv[i + 1]) != 0;
         if (!std::strcmp(argv[i], "--cycles")) cycles = static_cast<uint32_t>(std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
     }
     const std::string ns = "bench-cycle-" + std::to_string(getpid());
     setenv("ZYRA_ENGINE_NAMESPACE", ns.c_str(), 1);
 
-    zyra::engine::Engine engine(zyra::engine::EngineConfig{ns, 1000});
+    zyra::engine::EngineConfig config{ns, 1000};
+    config.realtime = realtime;
+    zyra::engine::Engine engine(config);
     zyra::engine::registerStandardModules(engine, {/*manualMotion=*/true});
     auto* module = static_cast<CoreMotionModule*>(engine.module(CoreMotionModule::kModuleId));
     std::string why;
@@ -248,7 +257,7 @@ int main(int argc, char** argv) {
     if (int32_t r = command(*module, 105, jogs)) std::fprintf(stderr, "jog refused: %d\n", r);
     const size_t n = static_cast<size_t>(seconds * 1000);
 
-    auto engineCycles = [&](uint64_t* allocations) {
+    auto engineCycles = [&](uint64_t* allocations, Lateness* withSkips) {
         module->enableTiming(n);
         const uint64_t before = g_allocations.load();
         module->setManualCycles(false);
@@ -256,26 +265,34 @@ int main(int argc, char** argv) {
         module->setManualCycles(true);
         *allocations = g_allocations.load() - before;
         std::vector<CoreMotionModule::CycleTiming> t = module->timing();
-        std::vector<uint64_t> starts, grid;
+        std::vector<uint64_t> starts, grid, served;
         for (const auto& c : t) {
             starts.push_back(c.startNs);
             grid.push_back(c.cycle);
+            // A start after skipped cycles is late by the first one it replaced.
+            served.push_back(served.empty() ? c.cycle : std::min<uint64_t>(c.cycle, grid[grid.size() - 2] + 1));
         }
+        *withSkips = lateness(starts, served, 1e6);
         return lateness(starts, grid, 1e6);
     };
     auto row = [](const char* what, const Lateness& l) {
         std::printf("  %-9s start lateness: median %6.1f us   p99 %7.1f us   max %8.1f us   (%zu starts)\n",
                     what, l.median, l.p99, l.max, l.n);
     };
-    std::printf("cycle-start lateness, 1 ms period, %.1f s each, 128 axes jogging in the engine:\n",
-                seconds);
+    std::printf("cycle-start lateness, 1 ms period, %.1f s each, 128 axes jogging in the engine\n"
+                "(cycle thread: %s, memory %s):\n",
+                seconds, engine.cycleRealtime() ? "SCHED_FIFO" : "normal priority",
+                engine.memoryLocked() ? "locked" : "not locked");
     for (int withLoad = 0; withLoad < 2; ++withLoad) {
         std::unique_ptr<Load> load;
         if (withLoad) load = std::make_unique<Load>(loadThreads);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const Lateness base = baselineLoop(n);
         uint64_t allocations = 0;
-        const Lateness eng = engineCycles(&allocations);
+        const uint64_t skippedBefore = engine.skippedCycles();
+        Lateness stalls;
+        const Lateness eng = engineCycles(&allocations, &stalls);
+        const uint64_t skipped = engine.skippedCycles() - skippedBefore;
         if (withLoad) {
             std::printf(" with %d busy threads at normal priority:\n", loadThreads);
         } else {
@@ -283,9 +300,12 @@ int main(int argc, char** argv) {
         }
         row("baseline", base);
         row("engine", eng);
-        std::printf("  engine/baseline p99: %.2f   allocations on the engine's threads: %llu\n",
+        row("(skips)", stalls);
+        std::printf("  engine/baseline p99: %.2f   allocations on the engine's threads: %llu"
+                    "   skipped cycles: %llu\n",
                     base.p99 > 0 ? eng.p99 / base.p99 : 0.0,
-                    static_cast<unsigned long long>(allocations));
+                    static_cast<unsigned long long>(allocations),
+                    static_cast<unsigned long long>(skipped));
     }
     qxdll_CloseDevice(&h, 0);
     engine.stop();
