@@ -316,6 +316,18 @@ TEST_F(CoreMotionEngine, PausedAxisReportsTheDistanceAndTimeItHasLeft) {
     module_->runCycles(1);
     EXPECT_NEAR(axis(3).profileRemainingDistance(), 1500.0 - axis(3).posCmd(), 1e-9);
     EXPECT_NEAR(axis(3).profileRemainingMs(), 1500.0 - axis(3).posCmd() + 100.0, 1.0);
+
+    // A start that waits until axis 3 has ended its move (remaining distance
+    // 0) keeps waiting while axis 3 is paused, and starts once it arrived.
+    servoOn({4});
+    ASSERT_EQ(send(99, posRecord({{4, 10.0, kTrap}}, {{3, 1, 0.0}})), 0);
+    module_->runCycles(200);
+    EXPECT_TRUE(axis(4).waitingForTrigger());
+    ASSERT_EQ(send(113, axisList({3})), 0);
+    runUntilIdle(3);
+    EXPECT_EQ(axis(3).posCmd(), 1500.0);
+    runUntilIdle(4);
+    EXPECT_EQ(axis(4).posCmd(), 10.0);
 }
 
 TEST_F(CoreMotionEngine, VelocityOverrideChangesTheVelocityMidMove) {
