@@ -2,6 +2,10 @@
 #include "engine.h"
 
 #include <errno.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -28,6 +32,21 @@ namespace {
 constexpr uint64_t kIdleSliceNs = 20000000;  // cycle-thread wake-up without devices [ns]
 constexpr uint64_t kEventSliceNs = 20000000;  // a wait checks its cancel flag this often [ns]
 constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
+constexpr size_t kCycleStackBytes = 256 * 1024;  // the cycle thread's stack faulted in before locking
+
+// Sanitizers reserve terabytes of shadow memory: such a build locks nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMayLockMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+constexpr bool kMayLockMemory = false;
+#else
+constexpr bool kMayLockMemory = true;
+#endif
+#else
+constexpr bool kMayLockMemory = true;
+#endif
 
 bool highSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool lowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -274,8 +293,8 @@ uint8_t* Engine::createRegion(const std::string& name, uint32_t size) {
     return bytes;
 }
 
-void Engine::runCycle() {
-    const uint64_t counter = cb_->cycleCounter.fetch_add(1) + 1;
+void Engine::runCycle(uint64_t skipped) {
+    const uint64_t counter = cb_->cycleCounter.fetch_add(skipped + 1) + skipped + 1;
     {
         std::lock_guard<std::mutex> lock(machine_->mutex());
         const CycleContext cycle{counter, *machine_};
@@ -472,28 +491,93 @@ transport::ControlAnswer Engine::executeStdOut(transport::ControlOp op,
     return answer;
 }
 
+CycleWake cycleWake(uint64_t nowNs, uint64_t dueNs, uint64_t periodNs, uint64_t mayRun) {
+    CycleWake wake;
+    if (nowNs < dueNs || periodNs == 0) return wake;
+    const uint64_t fallenDue = (nowNs - dueNs) / periodNs + 1;
+    wake.run = std::min(fallenDue, std::max<uint64_t>(mayRun, 1));
+    wake.skipped = fallenDue - wake.run;
+    return wake;
+}
+
+void Engine::prepareCycleThread() {
+    // The kernel may defer a wake-up by the timer slack (50 us by default) to
+    // batch it with others; the cycle wants its deadline.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    if (!config_.realtime) return;
+    std::string without;
+    if (kMayLockMemory) {
+        // Lock what the cycle works on: everything mapped now (module state,
+        // images, control block; the first cycle already ran, so it is all
+        // faulted in) and the stack this thread will use. Not MCL_FUTURE:
+        // every later mapping (8 MB per device service thread's stack, the
+        // allocator's per-thread arenas, regions clients create) would count
+        // against RLIMIT_MEMLOCK, so once it is reached threads and
+        // allocations would fail (a client could not open a device), and a
+        // privileged engine would pin all of it. With MCL_ONFAULT only the
+        // pages in use are locked, not whole reservations.
+        uint8_t stack[kCycleStackBytes];
+        for (size_t i = 0; i < kCycleStackBytes; i += 4096) stack[i] = 0;
+        asm volatile("" : : "r"(stack) : "memory");  // the stores stay
+        int locked = -1;
+#ifdef MCL_ONFAULT
+        locked = mlockall(MCL_CURRENT | MCL_ONFAULT);
+        if (locked != 0 && errno == EINVAL) locked = mlockall(MCL_CURRENT);  // kernel before 4.4
+#else
+        locked = mlockall(MCL_CURRENT);
+#endif
+        if (locked == 0) {
+            memoryLocked_.store(true);
+        } else {
+            without = std::string("memory locking (mlockall: ") + std::strerror(errno) + ")";
+        }
+    }
+    sched_param param{};
+    param.sched_priority = kCyclePriority;
+    const int err = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    if (err == 0) {
+        cycleRealtime_.store(true);
+    } else {
+        if (!without.empty()) without += " and ";
+        without += std::string("real-time scheduling (SCHED_FIFO: ") + std::strerror(err) + ")";
+    }
+    // One line, and only when something could not be had.
+    if (!without.empty()) {
+        std::fprintf(stderr, "ZYRAEngine: the cycle runs without %s\n", without.c_str());
+    }
+}
+
 void Engine::cycleLoop() {
-    // With a device open the thread wakes every period. With none it wakes
-    // once per kIdleSliceNs and runs the cycles that fell due back to back:
-    // on a virtual machine one wake-up costs tens of microseconds, so ticking
-    // every period would keep an idle engine busy. The counter stays exact.
+    prepareCycleThread();
+    // With a device open the thread sleeps to each cycle's absolute deadline
+    // on the monotonic clock and runs one cycle per wake-up. A wake-up later
+    // than a whole period (the machine stalled) skips the cycles that fell
+    // due meanwhile: the counter jumps over them and the deadlines stay on
+    // the grid, so a stall never turns into a burst of back-to-back cycles
+    // (the motion of the skipped cycles is not made up: it runs that much
+    // later). With no device the thread wakes once per kIdleSliceNs and runs
+    // the cycles that fell due back to back, at most one slice of them: on a
+    // virtual machine one wake-up costs tens of microseconds, so ticking
+    // every period would keep an idle engine busy.
     const uint64_t periodNs = uint64_t{config_.cycleUs} * 1000u;
     const uint64_t idleBatch = std::max<uint64_t>(1, kIdleSliceNs / periodNs);
-    const uint64_t maxCatchUp = std::max<uint64_t>(idleBatch, 100);
     uint64_t dueNs = os::monotonicNs() + periodNs;  // when the next cycle falls due
     while (!stopping_.load(std::memory_order_relaxed)) {
-        uint64_t wakeNs = dueNs;
-        if (activeDevices_.load(std::memory_order_relaxed) == 0) wakeNs += (idleBatch - 1) * periodNs;
-        timespec wake{static_cast<time_t>(wakeNs / 1000000000ull),
-                      static_cast<long>(wakeNs % 1000000000ull)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+        const bool idle = activeDevices_.load(std::memory_order_relaxed) == 0;
+        const uint64_t wakeNs = idle ? dueNs + (idleBatch - 1) * periodNs : dueNs;
+        const timespec until{static_cast<time_t>(wakeNs / 1000000000ull),
+                             static_cast<long>(wakeNs % 1000000000ull)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
-        uint64_t now = os::monotonicNs();
-        if (now >= dueNs + maxCatchUp * periodNs) {
-            // Far behind (the machine stalled): drop what cannot be caught up.
-            dueNs = now - (maxCatchUp - 1) * periodNs;
+        const CycleWake wake = cycleWake(os::monotonicNs(), dueNs, periodNs, idle ? idleBatch : 1);
+        if (wake.run == 0) continue;
+        if (wake.skipped) {
+            skippedCycles_.fetch_add(wake.skipped, std::memory_order_relaxed);
+            dueNs += wake.skipped * periodNs;
         }
-        while (dueNs <= now && !stopping_.load(std::memory_order_relaxed)) {
+        runCycle(wake.skipped);
+        dueNs += periodNs;
+        for (uint64_t k = 1; k < wake.run && !stopping_.load(std::memory_order_relaxed); ++k) {
             runCycle();
             dueNs += periodNs;
         }

@@ -60,9 +60,28 @@ struct EngineConfig {
     bool testHooks = false;
     // The physical world around the drives (machine_description.h).
     MachineDescription machine{};
+    // Real-time cycle thread: SCHED_FIFO at kCyclePriority and the process's
+    // memory locked, each only when the process may (else it carries on
+    // without, with one line on stderr). The executable turns it on unless
+    // asked not to (--no-realtime, ZYRA_ENGINE_REALTIME=0); off by default
+    // for engines run inside another program (tests).
+    bool realtime = false;
 };
 
+// Priority of the cycle thread under SCHED_FIFO: above every normal thread,
+// low among real-time ones (kernel threads and audio run at 50 and more).
+constexpr int kCyclePriority = 10;
+
 enum class StartResult { Ok = 0, AlreadyRunning = 1, Failed = 2 };
+
+/* What one wake-up of the cycle thread does at nowNs when its next cycle
+ * fell due at dueNs [ns, monotonic]: of the cycles due by now it runs at most
+ * mayRun (1 with a device open) and skips the older rest. */
+struct CycleWake {
+    uint64_t skipped = 0;
+    uint64_t run = 0;
+};
+CycleWake cycleWake(uint64_t nowNs, uint64_t dueNs, uint64_t periodNs, uint64_t mayRun);
 
 class Engine {
 public:
@@ -121,6 +140,14 @@ public:
      * '?'. */
     void print(const char16_t* text, size_t units);
 
+    /* How the cycle thread runs, once it started: under SCHED_FIFO, and with
+     * the process's memory locked (both false unless config.realtime). */
+    bool cycleRealtime() const { return cycleRealtime_.load(); }
+    bool memoryLocked() const { return memoryLocked_.load(); }
+    /* Cycles that fell due while the engine was stalled and were skipped
+     * (the counter jumped over them), since start. */
+    uint64_t skippedCycles() const { return skippedCycles_.load(); }
+
     /* Devices, as the control thread sees them now. */
     int liveDeviceCount() const;
     bool deviceLive(int32_t deviceId) const;
@@ -134,7 +161,8 @@ private:
     bool claimControlBlock(std::string* error, StartResult* result);
     void cleanupStale(const transport::ControlBlock& stale);
     void cycleLoop();
-    void runCycle();
+    void prepareCycleThread();
+    void runCycle(uint64_t skipped = 0);
     void controlLoop();
     void serveControl(uint32_t seq);
     transport::ControlAnswer execute(const transport::ControlRequest& rq);
@@ -185,6 +213,9 @@ private:
 
     std::thread cycleThread_;
     std::thread controlThread_;
+    std::atomic<bool> cycleRealtime_{false};
+    std::atomic<bool> memoryLocked_{false};
+    std::atomic<uint64_t> skippedCycles_{0};
     std::atomic<bool> started_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> shutdownRequested_{false};

@@ -1,11 +1,15 @@
 // ZYRAEngine: the simulated engine process.
 //
-//   ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks]
+//   ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks] [--no-realtime]
 //   ZYRAEngine --help
 //
 // --test-hooks (or ZYRA_ENGINE_TEST_HOOKS=1 in the environment) lets tests
 // reach the modules' test-hook commands (module 10: axis offline switch,
 // amplifier alarm); without it they answer 304 like unknown commands.
+//
+// The cycle thread runs under SCHED_FIFO with the memory locked when the
+// process may (README.md, "The cycle"); --no-realtime (or
+// ZYRA_ENGINE_REALTIME=0) keeps it a normal thread and locks nothing.
 //
 // Runs until a client asks it to quit (qxdll_Shutdown) or SIGTERM/SIGINT.
 // Exit status: 0 after a clean shutdown, 1 when it could not start, 2 on bad
@@ -27,12 +31,16 @@ namespace {
 
 void usage(FILE* to) {
     std::fprintf(to,
-                 "usage: ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks]\n"
+                 "usage: ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks] [--no-realtime]\n"
                  "       ZYRAEngine --help\n"
                  "  --namespace NS  engine namespace, [A-Za-z0-9_.-]{1,64}\n"
                  "                  (default: $%s, else u<uid>)\n"
                  "  --cycle-us N    cycle period in microseconds, 10..1000000 (default 1000)\n"
                  "  --test-hooks    serve the modules' test-hook commands\n"
+                 "  --no-realtime   run the cycle thread at normal priority and lock no\n"
+                 "                  memory (also ZYRA_ENGINE_REALTIME=0); by default it\n"
+                 "                  runs under SCHED_FIFO with the memory locked when the\n"
+                 "                  process may, and says so in one line when it may not\n"
                  "  --help          print this text and exit\n"
                  "Started by the device library, it writes its messages to\n"
                  "$XDG_STATE_HOME/zyra/ZYRAEngine-NS.log (default ~/.local/state).\n",
@@ -54,6 +62,8 @@ bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config, bool* 
         }
         if (arg == "--test-hooks") {
             *testHooks = true;
+        } else if (arg == "--no-realtime") {
+            config->realtime = false;
         } else if (arg == "--namespace") {
             config->ns = argv[++i];
             haveNs = true;
@@ -90,6 +100,8 @@ bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config, bool* 
 
 int main(int argc, char** argv) {
     zyra::engine::EngineConfig config;
+    const char* realtime = std::getenv("ZYRA_ENGINE_REALTIME");
+    config.realtime = !(realtime && std::strcmp(realtime, "0") == 0);
     const char* hooks = std::getenv("ZYRA_ENGINE_TEST_HOOKS");
     bool testHooks = hooks && std::strcmp(hooks, "1") == 0;
     bool help = false;

@@ -169,6 +169,7 @@ void State::stepAxis(uint32_t i) {
                 toIdle(a);
             }
         }
+        if (a.paused) refreshPausedStatus(a);
     }
     if (a.supActive) {
         a.sup = a.supPlan.step();
@@ -538,8 +539,28 @@ int32_t State::pause(const std::vector<uint32_t>& list) {
             a.active = false;
             a.st.vel = a.st.acc = 0;
         }
+        refreshPausedStatus(a);
     }
     return rc::kOk;
+}
+
+int32_t State::planResume(const Axis& a, Plan& plan) const {
+    const AxisState from = a.active ? a.st : AxisState{a.st.pos, 0, 0};
+    Profile p = a.profile;
+    double target = a.target;
+    if (a.kind == Kind::Jog) {
+        const double dir = p.velocity < 0 ? -1.0 : 1.0;
+        p.velocity = std::fabs(p.velocity);
+        target = from.pos + dir * std::max(p.velocity * kJogSeconds, 1.0);
+    }
+    return plan.plan(p, from, target);
+}
+
+void State::refreshPausedStatus(Axis& a) {
+    // The other profile fields keep showing the pause's own ramp.
+    if (planResume(a, resumePlan_) != rc::kOk) return;
+    a.pRemaining = profileMs(resumePlan_.totalTime());
+    a.pDistRemaining = resumePlan_.totalDistance();
 }
 
 int32_t State::resume(const std::vector<uint32_t>& list) {
@@ -548,15 +569,7 @@ int32_t State::resume(const std::vector<uint32_t>& list) {
         const Axis& a = axes[list[k]];
         if (!a.paused) return code::kAxisNotPaused;
         if ((r = checkMotionAxis(list[k]))) return r;
-        const AxisState from = a.active ? a.st : AxisState{a.st.pos, 0, 0};
-        Profile p = a.profile;
-        double target = a.target;
-        if (a.kind == Kind::Jog) {
-            const double dir = p.velocity < 0 ? -1.0 : 1.0;
-            p.velocity = std::fabs(p.velocity);
-            target = from.pos + dir * std::max(p.velocity * kJogSeconds, 1.0);
-        }
-        if ((r = scratch_[k].plan(p, from, target))) return r;
+        if ((r = planResume(a, scratch_[k]))) return r;
     }
     for (size_t k = 0; k < list.size(); ++k) {
         Axis& a = axes[list[k]];
@@ -631,7 +644,10 @@ int32_t State::override(const StartEntries& change) {
     auto apply = [&](size_t k, const Entry&, Axis& a, const Plan& plan) {
         a.profile = profiles[k];
         a.target = targets[k];
-        if (a.paused) return;
+        if (a.paused) {
+            refreshPausedStatus(a);
+            return;
+        }
         a.plan = plan;
         refreshProfileStatus(a);
     };

@@ -165,6 +165,11 @@ public:
 private:
     void stepAxis(uint32_t i);
     int32_t checkMotionAxis(uint32_t axis) const;
+    /* The plan a resume of paused axis a starts: from where it is to its
+     * target (a jog: its long move) with its profile. */
+    int32_t planResume(const Axis& a, motion::Plan& plan) const;
+    /* A paused axis's remaining time and distance: those of its resume. */
+    void refreshPausedStatus(Axis& a);
     /* The skeleton of every command that starts or changes the motion of a
      * list of entries: for each entry its kind (<= maxKind, else 1555), its
      * axis (checkMotionAxis), then check(k, entry, axis, plan), which may
@@ -176,6 +181,7 @@ private:
 
     Machine& machine_;
     std::unique_ptr<motion::Plan[]> scratch_;  // plans of one command before they start
+    motion::Plan resumePlan_;                  // scratch of refreshPausedStatus
 };
 
 /* ---- helpers shared by the state, its triggers and its commands ---- */

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine.h"
 #include "inprocess_engine.h"
 #include "le.h"
 #include "command_table.h"
@@ -26,6 +27,28 @@ namespace zyra::test {
 namespace {
 
 constexpr uint32_t kMiB = 1u << 20;
+
+TEST(CycleWake, RunsWhatFellDueAndSkipsWhatAStallMissed) {
+    constexpr uint64_t P = 1000000;  // 1 ms
+    constexpr uint64_t due = 5000 * P;
+    struct Case {
+        uint64_t now, mayRun, skipped, run;
+    } cases[] = {
+        {due - 1, 1, 0, 0},             // woken early: nothing
+        {due, 1, 0, 1},                 // on time
+        {due + P - 1, 1, 0, 1},         // late, but within the period
+        {due + P, 1, 1, 1},             // the next one fell due too: skipped
+        {due + 250 * P + 7, 1, 250, 1},  // a long stall: one cycle, no burst
+        {due + 19 * P + 5, 20, 0, 20},   // no device: the slice's cycles back to back
+        {due + 100 * P, 20, 81, 20},     // ...never more than a slice of them
+        {due + 3 * P, 0, 3, 1},          // at least one
+    };
+    for (const Case& c : cases) {
+        const engine::CycleWake w = engine::cycleWake(c.now, due, P, c.mayRun);
+        EXPECT_EQ(w.skipped, c.skipped) << c.now - due;
+        EXPECT_EQ(w.run, c.run) << c.now - due;
+    }
+}
 
 TEST_F(InProcessEngine, ServesDevicesWithDistinctIdsAndRefusesClosedHandles) {
     EXPECT_EQ(qxdll_IsQxLibRunning(kEngine), 1);

@@ -286,6 +286,50 @@ TEST_F(CoreMotionEngine, PauseAndResumeReachTheOriginalTarget) {
     EXPECT_EQ(send(112, axisList({3})), 65563);  // nothing to pause
 }
 
+TEST_F(CoreMotionEngine, PausedAxisReportsTheDistanceAndTimeItHasLeft) {
+    servoOn({3});
+    ASSERT_EQ(send(99, posRecord({{3, 1000.0, kTrap}})), 0);
+    module_->runCycles(300);
+    ASSERT_EQ(send(112, axisList({3})), 0);
+    // While it ramps down and at rest: the way to the target.
+    for (uint32_t cycles : {1u, 60u, 200u}) {
+        module_->runCycles(cycles);
+        ASSERT_TRUE(axis(3).motionPaused());
+        EXPECT_NEAR(axis(3).profileRemainingDistance(), 1000.0 - axis(3).posCmd(), 1e-9) << cycles;
+        EXPECT_GT(axis(3).profileRemainingDistance(), 100.0) << cycles;
+    }
+    // At rest, the time is that of a trapezoid from rest: d / v + v / a.
+    const double left = 1000.0 - axis(3).posCmd();
+    const double leftMs = axis(3).profileRemainingMs();
+    EXPECT_NEAR(leftMs, left + 100.0, 1.0);
+    // ...which is what the resume then takes.
+    ASSERT_EQ(send(113, axisList({3})), 0);
+    module_->runCycles(1);
+    EXPECT_NEAR(axis(3).profileTotalMs(), leftMs, 1e-9);
+    EXPECT_NEAR(axis(3).profileRemainingMs(), leftMs - 1.0, 1e-9);
+
+    // A new target given while paused is what is left.
+    module_->runCycles(10);
+    ASSERT_EQ(send(112, axisList({3})), 0);
+    runUntil([&] { return axis(3).velocityCmd() == 0.0; }, 2000);
+    ASSERT_EQ(send(116, posRecord({{3, 1500.0, kTrap, 0}})), 0);
+    module_->runCycles(1);
+    EXPECT_NEAR(axis(3).profileRemainingDistance(), 1500.0 - axis(3).posCmd(), 1e-9);
+    EXPECT_NEAR(axis(3).profileRemainingMs(), 1500.0 - axis(3).posCmd() + 100.0, 1.0);
+
+    // A start that waits until axis 3 has ended its move (remaining distance
+    // 0) keeps waiting while axis 3 is paused, and starts once it arrived.
+    servoOn({4});
+    ASSERT_EQ(send(99, posRecord({{4, 10.0, kTrap}}, {{3, 1, 0.0}})), 0);
+    module_->runCycles(200);
+    EXPECT_TRUE(axis(4).waitingForTrigger());
+    ASSERT_EQ(send(113, axisList({3})), 0);
+    runUntilIdle(3);
+    EXPECT_EQ(axis(3).posCmd(), 1500.0);
+    runUntilIdle(4);
+    EXPECT_EQ(axis(4).posCmd(), 10.0);
+}
+
 TEST_F(CoreMotionEngine, VelocityOverrideChangesTheVelocityMidMove) {
     servoOn({7});
     ASSERT_EQ(send(99, posRecord({{7, 2000.0, kTrap}})), 0);

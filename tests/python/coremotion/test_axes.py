@@ -93,7 +93,12 @@ def test_pause_and_resume_reach_the_original_target(cm):
                       and axis_status(cm, 3).velocityCmd == 0.0)
     held = axis_status(cm, 3).posCmd
     wait_cycles(cm, 50)
-    assert axis_status(cm, 3).posCmd == held and 0 < held < 300.0
+    s = axis_status(cm, 3)
+    assert s.posCmd == held and 0 < held < 300.0
+    # It still has the rest of its move to go: the way, and the time the
+    # resume takes from rest (d / v + v / a).
+    assert s.profileRemainingDistance == pytest.approx(300.0 - held, abs=1e-9)
+    assert s.profileRemainingMilliseconds == pytest.approx((300.0 - held) * 2 + 50.0, abs=1.0)
     assert cm.motion.Resume(3) == 0
     assert cm.motion.Wait_TimeMilli(3, 5000) == 0
     assert axis_status(cm, 3).posCmd == 300.0
