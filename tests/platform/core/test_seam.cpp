@@ -367,7 +367,7 @@ TEST(SeamMode, IsOffUntilATestSwitchesItOn) {
     EXPECT_EQ(qxdll_CreateDevice(&h, u"d", 0, 0), 263);
     EXPECT_EQ(qxdll_seam_CallCount(), 0);
     EXPECT_EQ(qxdll_GetAllDevices(h, nullptr), 301);
-    EXPECT_EQ(qxdll_StartApiLog(h), 304);
+    EXPECT_EQ(qxdll_StartApiLog(h), 301);  // served off the seam too: no such device
     int32_t major = 0, minor = 0;
     EXPECT_EQ(qxdll_GetLibVersion(&major, &minor), 0);
     EXPECT_EQ(major, 1);
