@@ -78,6 +78,7 @@
 #include "commands.h"
 #include "machine.h"
 #include "module_handler.h"
+#include "params.h"
 #include "publish.h"
 #include "state.h"
 
@@ -144,6 +145,15 @@ private:
     int32_t superimpose(const Command& c);
     int32_t stopSuperimpose(const Command& c);
     int32_t testHook(const Command& c);
+
+    // Parameters (params_commands.cpp).
+    int32_t setAxisValue(const Command& c);
+    int32_t getAxisValue(const Command& c);
+    int32_t setGroupParam(const Command& c);
+    int32_t getGroupParam(const Command& c);
+    int32_t setParamRecord(const Command& c);
+    int32_t getParamRecord(const Command& c);
+    int32_t setFlightRecorderPath(const Command& c);
 
     Engine* engine_ = nullptr;
     Machine* machine_ = nullptr;  // its lock guards everything below
