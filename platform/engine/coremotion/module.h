@@ -27,7 +27,9 @@
  *   108 Stop; 109 Stop with deceleration;
  *   110 ExecQuickStop; 111 ExecTimedStop; 112 Pause; 113 Resume;
  *   114 Wait on axes; 115 Wait on a condition; 116 overrides;
- *   117 StopJogAtPos; 118 SuperimposeMov; 119 StopSuperimpose.
+ *   117 StopJogAtPos; 118 SuperimposeMov; 119 StopSuperimpose;
+ *   26-33, 35-42 per-axis settings, 44-72 the parameter records (params.h;
+ *   65536 for a refused value, the field marked in the error record).
  * Any other id answers 304 (not supported). The names are in the command
  * table (commands()).
  *
