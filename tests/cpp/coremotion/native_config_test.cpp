@@ -314,4 +314,66 @@ TEST_F(ConfigTest, FlightRecorderPathIsUtf16AndNeverCut) {
     EXPECT_EQ(0, config().SetFlightRecorderPath(std::string(259, 'a').c_str()));
 }
 
+// Every enumeration of the one-axis slice at its largest member goes out as
+// it is, one above it as 0 (offsets and ranges from the documented tables).
+TEST_F(ConfigTest, EveryEnumerationOfTheSliceHasItsTable) {
+    struct Enum {
+        size_t at;  // in the 656-byte slice
+        int32_t max;
+    };
+    const Enum enums[] = {
+        {40, 1},                                       // velocityMonitorSource
+        {72 + 0, 20}, {72 + 4, 1},                     // homeType, homeDirection
+        {272 + 0, 6}, {272 + 16, 6}, {272 + 52, 6}, {272 + 88, 6}, {272 + 140, 1},  // group types, lsDirection
+        {416 + 8, 2}, {416 + 12, 2}, {416 + 20, 1}, {416 + 92, 2},  // motion
+        {512 + 16, 1}, {512 + 56, 2},                  // alarm
+        {584 + 16, 2}, {584 + 20, 3}, {584 + 32, 2},   // sync
+    };
+    auto sys = std::make_unique<C::SystemParam>();
+    for (int over = 0; over <= 1; ++over) {
+        auto* fb = &sys->feedbackParam[1];
+        fb->velocityMonitorSource = static_cast<C::VelocityMonitorSource::T>(1 + over);
+        sys->homeParam[1].homeType = static_cast<C::HomeType::T>(20 + over);
+        sys->homeParam[1].homeDirection = static_cast<C::HomeDirection::T>(1 + over);
+        C::LimitParam& l = sys->limitParam[1];
+        l.lsType = l.nearLSType = l.externalLSType = l.softLimitType = static_cast<C::LimitSwitchType::T>(6 + over);
+        l.lsDirection = static_cast<C::LimitSwitchDirection::T>(1 + over);
+        C::MotionParam& m = sys->motionParam[1];
+        m.prohibitOvertravel = static_cast<C::ProhibitOvertravelType::T>(2 + over);
+        m.linearIntplOverrideType = static_cast<C::LinearIntplOverrideType::T>(2 + over);
+        m.circularIntplOverrideType = static_cast<C::CircularIntplOverrideType::T>(1 + over);
+        m.linearIntplProfileCalcMode = static_cast<C::LinearIntplProfileCalcMode::T>(2 + over);
+        sys->alarmParam[1].followingErrorType = static_cast<C::FollowingErrorAlarmType::T>(1 + over);
+        sys->alarmParam[1].velocityFollowingErrorType = static_cast<C::VelocityFollowingErrorAlarmType::T>(2 + over);
+        C::SyncParam& y = sys->syncParam[1];
+        y.syncCompensationMode = static_cast<C::SyncCompensationMode::T>(2 + over);
+        y.masterDesyncType = static_cast<C::MasterDesyncType::T>(3 + over);
+        y.slaveDesyncType = static_cast<C::SlaveDesyncType::T>(2 + over);
+        ASSERT_EQ(0, config().SetParam(1, sys.get(), nullptr));
+        Sent sent = LastSent();
+        for (const Enum& e : enums)
+            EXPECT_EQ(over ? 0 : e.max, sent.at<int32_t>(4 + e.at)) << "slice offset " << e.at << " over " << over;
+    }
+
+    // The emergency-stop and axis enumerations.
+    C::EmergencyStopParam es;
+    es.eStopSignalSource = static_cast<C::EStopSignalSource::T>(3);
+    es.eStopSignalLevel = static_cast<EStopLevel::T>(1);
+    es.eStopStatusSignalDestination = static_cast<C::EStopStatusSignalDestination::T>(2);
+    es.eStopLevel1Type = static_cast<C::EStopLevel1Type::T>(1);
+    ASSERT_EQ(0, config().SetEmergencyStopParam(&es));
+    Sent sent = LastSent();
+    EXPECT_EQ(0, sent.at<int32_t>(1028));
+    EXPECT_EQ(1, sent.at<int32_t>(1032));
+    EXPECT_EQ(0, sent.at<int32_t>(1048));
+    EXPECT_EQ(1, sent.at<int32_t>(1064));
+    auto ap = std::make_unique<C::AxisParam>();
+    ap->axisCommandMode[0] = static_cast<AxisCommandMode::T>(3);
+    ap->axisCommandMode[1] = AxisCommandMode::Torque;
+    ASSERT_EQ(0, config().SetAxisParam(ap.get(), nullptr));
+    sent = LastSent();
+    EXPECT_EQ(0, sent.at<int32_t>(0));
+    EXPECT_EQ(2, sent.at<int32_t>(4));
+}
+
 }  // namespace
