@@ -55,6 +55,34 @@ enum : uint32_t {
     kTestHook = 200,
 };
 
+// Parameter commands (params.h): 26-33 per-axis setters, 35-42 getters,
+// 44-72 the parameter records.
+enum : uint32_t {
+    kSetGearRatio = 26,
+    kSetAbsoluteEncoderHomeOffset = 33,
+    kGetGearRatio = 35,
+    kGetAbsoluteEncoderHomeOffset = 42,
+    kSetFeedbackParam = 44,  // .. 49 kSetSyncParam
+    kGetFeedbackParam = 50,  // .. 55 kGetSyncParam
+    kSetParamAll = 56,
+    kImportAndSetAll = 57,
+    kSetFlightRecorderParam = 58,
+    kSetFlightRecorderPath = 59,
+    kSetEmergencyStopParam = 60,
+    kSetParamOneAxis = 61,
+    kSetAxisParamAll = 62,
+    kSetAxisParamOneAxis = 63,
+    kGetParamAll = 64,
+    kGetAllParams = 65,
+    kGetFlightRecorderParam = 66,
+    kGetEmergencyStopParam = 67,
+    kGetParamOneAxis = 68,
+    kGetAxisParamAll = 69,
+    kGetAxisParamOneAxis = 70,
+    kGetDefaultParam = 71,
+    kGetDefaultAxisParam = 72,
+};
+
 // Answers of this module.
 namespace code {
 constexpr int32_t kAxisCount = 1548;

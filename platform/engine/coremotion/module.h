@@ -27,7 +27,9 @@
  *   108 Stop; 109 Stop with deceleration;
  *   110 ExecQuickStop; 111 ExecTimedStop; 112 Pause; 113 Resume;
  *   114 Wait on axes; 115 Wait on a condition; 116 overrides;
- *   117 StopJogAtPos; 118 SuperimposeMov; 119 StopSuperimpose.
+ *   117 StopJogAtPos; 118 SuperimposeMov; 119 StopSuperimpose;
+ *   26-33, 35-42 per-axis settings, 44-72 the parameter records (params.h;
+ *   65536 for a refused value, the field marked in the error record).
  * Any other id answers 304 (not supported). The names are in the command
  * table (commands()).
  *
@@ -78,6 +80,7 @@
 #include "commands.h"
 #include "machine.h"
 #include "module_handler.h"
+#include "params.h"
 #include "publish.h"
 #include "state.h"
 
@@ -144,6 +147,15 @@ private:
     int32_t superimpose(const Command& c);
     int32_t stopSuperimpose(const Command& c);
     int32_t testHook(const Command& c);
+
+    // Parameters (params_commands.cpp).
+    int32_t setAxisValue(const Command& c);
+    int32_t getAxisValue(const Command& c);
+    int32_t setGroupParam(const Command& c);
+    int32_t getGroupParam(const Command& c);
+    int32_t setParamRecord(const Command& c);
+    int32_t getParamRecord(const Command& c);
+    int32_t setFlightRecorderPath(const Command& c);
 
     Engine* engine_ = nullptr;
     Machine* machine_ = nullptr;  // its lock guards everything below

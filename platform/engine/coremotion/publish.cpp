@@ -75,7 +75,9 @@ void Publisher::stageAxis(const State& state, const MachineAxis& m, uint32_t i, 
     le::putF64(b + X::cmdAcc, cmd.acc);
 
     const bool moving = a.active || a.waiting || a.supActive;
-    const bool inPos = !moving && std::fabs(a.target + a.sup.pos - pos) <= kInPosWidth;
+    // The windows of the feedback parameters (params.h).
+    const AxisSettings& ps = state.params.settings(i);
+    const double off = std::fabs(a.target + a.sup.pos - pos);
     le::putI32(c + Y::opState, a.op);
     le::putI32(c + Y::detailOpState, a.detail);
     c[Y::commandReady] = a.drive->servoOn && !a.drive->ampAlarm && !state.estop && a.op != kOpStop && !a.stopping;
@@ -83,10 +85,11 @@ void Publisher::stageAxis(const State& state, const MachineAxis& m, uint32_t i, 
     c[Y::motionPaused] = a.paused;
     c[Y::motionComplete] = a.op == kOpIdle && !moving;
     c[Y::execSuperimposedMotion] = a.supActive;
-    for (uint32_t k = 0; k < 5; ++k) c[Y::inPos + k] = inPos;
+    for (uint32_t k = 0; k < 5; ++k) c[Y::inPos + k] = !moving && off <= ps.inPosWidth[k];
     c[Y::cmdDistributionEnd] = !moving;
-    c[Y::posSet] = inPos;
-    c[Y::delayedPosSet] = inPos;
+    c[Y::posSet] = !moving && off <= ps.posSetWidth;
+    c[Y::delayedPosSet] = !moving && off <= ps.delayedPosSetWidth;
+    publishParams(state, i, cmd.pos, pos, b);
     c[Y::accFlag] = a.accFlag;
     c[Y::decFlag] = a.decFlag;
     le::putI32(c + Y::commandMode, a.drive->commandMode);

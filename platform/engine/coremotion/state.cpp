@@ -100,6 +100,7 @@ State::State(Machine& machine, double cycleSeconds)
       machine_(machine),
       scratch_(new Plan[kAxes]) {
     for (uint32_t i = 0; i < kAxes; ++i) axes[i].drive = &machine.axis(i).drive;
+    limits.reset(new LimitStatus[kAxes]);
 }
 
 void State::step(uint64_t cycle, bool* movingBefore) {
@@ -109,6 +110,7 @@ void State::step(uint64_t cycle, bool* movingBefore) {
     for (uint32_t i = 0; i < kAxes; ++i) {
         movingBefore[i] = inMotion(axes[i]);
         stepAxis(i);
+        checkLimits(i);
         writeCommand(i);
     }
     evaluateTriggers(*this);
@@ -282,12 +284,13 @@ int32_t State::execEStop(int32_t level) {
         if (a.drive->offline) continue;
         a.waiting = false;
         a.chainJog = false;
-        if (a.supActive && !planStop(a.supPlan, a.sup, kQuickStopDec, cycleSeconds)) {
+        const double eStopDec = params.settings(i).eStopDec;
+        if (a.supActive && !planStop(a.supPlan, a.sup, eStopDec, cycleSeconds)) {
             a.supActive = false;
             a.sup.vel = a.sup.acc = 0;
         }
         if (a.active) {
-            if (planStop(a.plan, a.st, kQuickStopDec, cycleSeconds)) {
+            if (planStop(a.plan, a.st, eStopDec, cycleSeconds)) {
                 a.stopping = true;
                 a.paused = false;
                 a.op = kOpStop;
@@ -497,7 +500,7 @@ void State::stop(const std::vector<uint32_t>& list, bool quick) {
         Axis& a = axes[i];
         if (a.drive->offline) continue;
         if (quick) {
-            stopAxis(a, kQuickStopDec, kDetQuickStop, cycleSeconds);
+            stopAxis(a, params.settings(i).quickStopDec, kDetQuickStop, cycleSeconds);
         } else {
             stopAxis(a, stopDec(a.profile), kDetStop, cycleSeconds);
         }

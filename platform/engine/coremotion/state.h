@@ -22,6 +22,7 @@
 #include "commands.h"
 #include "layout.h"
 #include "machine.h"
+#include "params.h"
 #include "transport.h"
 #include "zyra/motion/plan.h"
 
@@ -159,11 +160,15 @@ public:
     std::unique_ptr<Wait[]> waits;  // by device id
     bool estop = false;
     int32_t estopLevel = 0;
+    ParamStore params;  // the parameters (26-72) and what acts of them
+    std::unique_ptr<LimitStatus[]> limits;  // per axis (limits.cpp)
     uint64_t cycles = 0;  // the cycle the axes last stepped in
     const double cycleSeconds;
 
 private:
     void stepAxis(uint32_t i);
+    /* After the step: soft limits and limit switches (limits.cpp). */
+    void checkLimits(uint32_t i);
     int32_t checkMotionAxis(uint32_t axis) const;
     /* The plan a resume of paused axis a starts: from where it is to its
      * target (a jog: its long move) with its profile. */

@@ -386,7 +386,22 @@ NAMES = {
                "OverrideJerkAcc", "OverrideJerkDec", "OverrideProfile", "StopJogAtPos",
                "SuperimposeMov", "StopSuperimpose", "StopSuperimpose_AxisSel"],
     "Home": ["IsDeviceValid"], "Velocity": ["IsDeviceValid"], "Torque": ["IsDeviceValid"],
-    "Sync": ["IsDeviceValid"], "Config": ["IsDeviceValid"],
+    "Sync": ["IsDeviceValid"],
+    "Config": ["IsDeviceValid"]
+    + [f"{op}{g}Param" for op in ("Set", "Get")
+       for g in ("Feedback", "Home", "Limit", "Motion", "Alarm", "Sync")]
+    + ["SetParam", "SetParam_Axis", "GetParam", "GetParam_Axis", "SetAxisParam",
+       "SetAxisParam_Axis", "GetAxisParam", "GetAxisParam_Axis", "GetDefaultParam",
+       "GetDefaultAxisParam", "SetFlightRecorderParam", "GetFlightRecorderParam",
+       "SetFlightRecorderPath", "SetEmergencyStopParam", "GetEmergencyStopParam"]
+    + [f"{op}{v}" for op in ("Set", "Get")
+       for v in ("GearRatio", "SingleTurn", "MovingAverageProfileTime", "AxisUnit",
+                 "VelocityFeedforwardGain", "AxisPolarity", "AbsoluteEncoderMode",
+                 "AbsoluteEncoderHomeOffset")]
+    + [f"{op}_{form}" for op in ("Export", "Import")
+       for form in ("AxisPrm", "AxisPrm_Axis", "SysPrm", "SysPrm_Axis", "SysPrm_AxisPrm",
+                    "SysPrm_AxisPrm_Axis")]
+    + ["GetAndExportAll", "ImportAndSetAll"],
 }
 
 
