@@ -88,9 +88,15 @@ TEST_F(ConfigTest, EnumerationsOutsideTheirTableGoOutAsZero) {
         L l;
         M m;
         c.set(h, l, m);
-        if (c.command == 45) ASSERT_EQ(0, config().SetHomeParam(1, &h));
-        if (c.command == 46) ASSERT_EQ(0, config().SetLimitParam(1, &l));
-        if (c.command == 47) ASSERT_EQ(0, config().SetMotionParam(1, &m));
+        if (c.command == 45) {
+            ASSERT_EQ(0, config().SetHomeParam(1, &h));
+        }
+        if (c.command == 46) {
+            ASSERT_EQ(0, config().SetLimitParam(1, &l));
+        }
+        if (c.command == 47) {
+            ASSERT_EQ(0, config().SetMotionParam(1, &m));
+        }
         EXPECT_EQ(c.expected, LastSent().at<int32_t>(c.offset)) << c.what;
     }
 }
