@@ -51,6 +51,10 @@ void decodeTrigger(const uint8_t* t, Entry* x) {
 
 }  // namespace
 
+int32_t decodeTriggerEvents(const uint8_t* block, std::vector<EventSpec>* events) {
+    return decodeEvents(block, events);
+}
+
 motion::Profile decodeProfile(const uint8_t* p, double cycleSeconds) {
     namespace P = L::prof;
     motion::Profile r;
@@ -280,6 +284,16 @@ const CommandTable& CoreMotionModule::commands() const {
         {kStopJogAtPos, "StopJogAtPos", entries, &served<&M::stopJogAtPos>},
         {kSuperimposeMov, "SuperimposeMov", entries, &served<&M::superimpose>},
         {kStopSuperimpose, "StopSuperimpose", axisList, &served<&M::stopSuperimpose>},
+        // Interpolated motion: at least the fixed part; the decoder checks the rest.
+        {kStartLinearIntpl, "StartLinearIntpl", SizeRule::atLeast(L::ip::linFirst), &served<&M::startPath>},
+        {kStartCircularIntpl, "StartCircularIntpl", SizeRule::atLeast(L::ip::circSize), &served<&M::startPath>},
+        {kStartHelicalIntpl, "StartHelicalIntpl", SizeRule::atLeast(L::ip::helSize), &served<&M::startPath>},
+        {kSimulatePos, "SimulatePos", SizeRule::exact(L::ip::simPosSize), &served<&M::simulate>},
+        {kSimulateLinearIntplPos, "SimulateLinearIntplPos", SizeRule::exact(L::ip::simLinSize), &served<&M::simulate>},
+        {kSimulatePosAtTime, "SimulatePosAtTime", SizeRule::exact(L::ip::simPosAtTimeSize), &served<&M::simulate>},
+        {kSimulateLinearIntplPosAtTime, "SimulateLinearIntplPosAtTime", SizeRule::exact(L::ip::simLinQuerySize), &served<&M::simulate>},
+        {kSimulateTimeAtPos, "SimulateTimeAtPos", SizeRule::exact(L::ip::simTimeAtPosSize), &served<&M::simulate>},
+        {kSimulateLinearIntplTimeAtDist, "SimulateLinearIntplTimeAtDist", SizeRule::exact(L::ip::simLinQuerySize), &served<&M::simulate>},
         {kTestHook, "TestHook", SizeRule::exact(L::kTestHookSize), &served<&M::testHook>, none,
          CommandKind::TestHook},
     };

@@ -28,6 +28,9 @@
  *   110 ExecQuickStop; 111 ExecTimedStop; 112 Pause; 113 Resume;
  *   114 Wait on axes; 115 Wait on a condition; 116 overrides;
  *   117 StopJogAtPos; 118 SuperimposeMov; 119 StopSuperimpose.
+ *   100 StartLinearIntpl; 101 StartCircularIntpl; 102 StartHelicalIntpl
+ *   (each plain, on a trigger or on trigger events); 120-125 simulations
+ *   (interpolation.h; records in layout.h, behaviour in README.md).
  * Any other id answers 304 (not supported). The names are in the command
  * table (commands()).
  *
@@ -52,6 +55,14 @@
  *   65546 ExecEStop(Level1) while the Final level is active
  *   65620 Wait for a device id that names no live device
  *   65659 command mode outside 0..2
+ *   65631 arc argument out of range (angle, radius, a value not finite)
+ *   65650 circular type code above 11;  65656 helical profile type above 2
+ *   65651/65657 center at the start;  65652 end at the start
+ *   65653/65654 through point at the start / at the end
+ *   65655/65658 no arc or helix through the points (collinear points, end
+ *         not on the circle, radius shorter than half the chord)
+ *   65557 path on an axis that is not idle; 65563 pause of a path axis
+ *   65592 simulated time < 0
  * A wait ends with 0, or 65556 when a listed axis lost its servo (off or an
  * alarm) during the motion it waited for.
  *
@@ -144,6 +155,9 @@ private:
     int32_t superimpose(const Command& c);
     int32_t stopSuperimpose(const Command& c);
     int32_t testHook(const Command& c);
+    // Interpolated motion and simulations (interpolation.h).
+    int32_t startPath(const Command& c);
+    int32_t simulate(const Command& c);
 
     Engine* engine_ = nullptr;
     Machine* machine_ = nullptr;  // its lock guards everything below

@@ -48,7 +48,7 @@ enum : int32_t {
     kDetEStop = 702,
 };
 
-enum class Kind : uint8_t { None, Pos, Jog };
+enum class Kind : uint8_t { None, Pos, Jog, Path };
 
 struct Axis {
     // What every cycle reads (step, triggers, status) comes first, together
@@ -89,6 +89,15 @@ struct Axis {
     double staggerValue = std::nan("");
     double staggerMs = 0;
 
+    // Interpolated motion (interpolation.h): the path the axis belongs to
+    // (Kind::Path), whether the path stepped it this cycle, and a stop asked
+    // for on the axis, which the path makes as one.
+    int32_t path = -1;
+    bool pathStepped = false;
+    bool pathStop = false;
+    int32_t pathStopDetail = 0;
+    double pathStopDec = 0;
+
     motion::Profile profile;
     motion::Profile jogProfile;
     motion::Profile pendingProfile;
@@ -113,9 +122,12 @@ inline bool inMotion(const Axis& a) {
     return a.active || a.supActive || a.paused || a.waiting || a.stopping || a.sup.pos != 0.0;
 }
 
+class Interpolator;
+
 class State {
 public:
     State(Machine& machine, double cycleSeconds);
+    ~State();
 
     /* ---- the cycle ---- */
     /* One cycle: every axis steps and its command goes to the machine, then
@@ -157,12 +169,14 @@ public:
 
     std::unique_ptr<Axis[]> axes;
     std::unique_ptr<Wait[]> waits;  // by device id
+    std::unique_ptr<Interpolator> intpl;  // the paths (interpolation.h)
     bool estop = false;
     int32_t estopLevel = 0;
     uint64_t cycles = 0;  // the cycle the axes last stepped in
     const double cycleSeconds;
 
 private:
+    friend class Interpolator;
     void stepAxis(uint32_t i);
     int32_t checkMotionAxis(uint32_t axis) const;
     /* The skeleton of every command that starts or changes the motion of a
