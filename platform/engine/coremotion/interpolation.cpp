@@ -571,18 +571,7 @@ void Interpolator::step(State& state, bool* movingBefore) {
             finish(state, slot, true);
             continue;
         }
-        if (waiting_[slot]) {
-            if (state.axes[p.axes[0]].waiting) continue;  // its trigger has not fired
-            waiting_[slot] = false;
-            for (uint32_t k = 0; k < p.count; ++k) {
-                Axis& a = state.axes[p.axes[k]];
-                if (k > 0) ++a.startSeq;
-                a.waiting = false;
-                a.active = true;
-                a.op = kOpPos;
-                a.detail = kDetPos;
-            }
-        }
+        if (waiting_[slot]) continue;  // its trigger has not fired
         if (state.estop && !p.stopping) {
             stopAsked = true;
             stopDecel = kQuickStopDec;
@@ -617,6 +606,27 @@ void Interpolator::step(State& state, bool* movingBefore) {
             fillProfileStatus(a, p.plan);
         }
         if (p.plan.done()) finish(state, slot, false);
+    }
+}
+
+void Interpolator::afterTriggers(State& state) {
+    for (uint32_t slot = 0; slot < L::kMaxAxes; ++slot) {
+        if (!used_[slot] || !waiting_[slot]) continue;
+        const Path& p = paths_[slot];
+        const Axis& lead = state.axes[p.axes[0]];
+        if (lead.waiting || !(lead.kind == Kind::Path && lead.path == static_cast<int32_t>(slot))) {
+            continue;  // not fired (a lead that left the path ends it in the next step)
+        }
+        waiting_[slot] = false;
+        for (uint32_t k = 1; k < p.count; ++k) {
+            Axis& a = state.axes[p.axes[k]];
+            if (!(a.kind == Kind::Path && a.path == static_cast<int32_t>(slot))) continue;
+            ++a.startSeq;
+            a.waiting = false;
+            a.active = true;
+            a.op = kOpPos;
+            a.detail = kDetPos;
+        }
     }
 }
 

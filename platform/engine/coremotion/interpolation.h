@@ -108,6 +108,9 @@ public:
     /* One cycle of every path, before the axes step: for each path axis its
      * previous position, movingBefore, its point and its profile status. */
     void step(State& state, bool* movingBefore);
+    /* After the triggers: a path whose first axis fired starts all its
+     * axes in that cycle (they move from the next one, like any start). */
+    void afterTriggers(State& state);
     bool busy() const { return live_ > 0; }
 
     /* ---- simulations: answer records written to out (size checked) ---- */

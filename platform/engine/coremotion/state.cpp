@@ -118,6 +118,7 @@ void State::step(uint64_t cycle, bool* movingBefore) {
         writeCommand(i);
     }
     evaluateTriggers(*this);
+    if (intpl->busy()) intpl->afterTriggers(*this);
 }
 
 void State::writeCommand(uint32_t i) {
