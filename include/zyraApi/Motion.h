@@ -154,6 +154,52 @@ public:
         double startPos[constants::maxAxes] = {};
     };
 
+    // ---- point tables (MotionTables.cpp) ----
+    // Times [ms] from the start of the table; each greater than the one before.
+    struct PVTPoint {
+        double pos = 0;
+        double velocity = 0;
+        double timeMilliseconds = 0;
+    };
+    struct PTPoint {
+        double pos = 0;
+        double timeMilliseconds = 0;
+    };
+    struct VTPoint {
+        double velocity = 0;
+        double timeMilliseconds = 0;
+    };
+    struct ATPoint {
+        double acc = 0;
+        double timeMilliseconds = 0;
+    };
+#define ZYRA_TABLE_RECORDS(Kind)                                   \
+    struct Kind##Command {                                         \
+        int32_t axis = 0;                                          \
+        uint32_t pointCount = 0;                                   \
+        Kind##Point points[constants::maxPvtAppendPoints];          \
+    };                                                             \
+    struct Kind##AdditionalCommand {                               \
+        uint32_t pointCount = 0;                                   \
+        Kind##Point points[constants::maxPvtAppendPoints];          \
+    };
+    ZYRA_TABLE_RECORDS(PVT)
+    ZYRA_TABLE_RECORDS(PT)
+    ZYRA_TABLE_RECORDS(VT)
+    ZYRA_TABLE_RECORDS(AT)
+#undef ZYRA_TABLE_RECORDS
+    // Axis slot j of a multi-axis table: axis[j], pointCount[j], points[j].
+    struct PVTIntplCommand {
+        uint32_t axisCount = 0;
+        int32_t axis[constants::maxPvtInterpolateAxes] = {};
+        uint32_t pointCount[constants::maxPvtInterpolateAxes] = {};
+        PVTPoint points[constants::maxPvtInterpolateAxes][constants::maxPvtInterpolateAppendPoints];
+    };
+    struct PVTIntplAdditionalCommand {
+        uint32_t pointCount[constants::maxPvtInterpolateAxes] = {};
+        PVTPoint points[constants::maxPvtInterpolateAxes][constants::maxPvtInterpolateAppendPoints];
+    };
+
     explicit Motion(CoreMotion* core) : core_(core) {}
     Motion(const Motion&) = delete;
     Motion& operator=(const Motion&) = delete;
@@ -267,6 +313,20 @@ public:
                               double* totalDistance);
     int32_t SimulateTimeAtDist(const SimulateLinearIntplCommand* cmd, double distance,
                                double* moveTime, double* remainingTime, double* totalTime);
+
+    // ---- point tables (126-135) ----
+    int32_t CreatePVTBuffer(int32_t axis, uint32_t points);
+    int32_t FreePVTBuffer(int32_t axis);
+    int32_t GetPVTBufferPoints(int32_t axis, uint32_t* points);
+    int32_t GetPVTBytesPerPoint(uint32_t* bytes);
+    // The table of cmd, continued by n additional records (n = 0: none).
+    int32_t StartPVT(const PVTCommand* cmd, int32_t n = 0, const PVTAdditionalCommand* adds = nullptr);
+    int32_t StartPT(const PTCommand* cmd, int32_t n = 0, const PTAdditionalCommand* adds = nullptr);
+    int32_t StartVT(const VTCommand* cmd, int32_t n = 0, const VTAdditionalCommand* adds = nullptr);
+    int32_t StartAT(const ATCommand* cmd, int32_t n = 0, const ATAdditionalCommand* adds = nullptr);
+    // Multi-axis PVT: the axes of cmd run together.
+    int32_t StartPVT(const PVTIntplCommand* cmd, int32_t n = 0,
+                     const PVTIntplAdditionalCommand* adds = nullptr);
 
 private:
     CoreMotion* core_;

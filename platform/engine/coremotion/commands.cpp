@@ -294,6 +294,17 @@ const CommandTable& CoreMotionModule::commands() const {
         {kSimulateLinearIntplPosAtTime, "SimulateLinearIntplPosAtTime", SizeRule::exact(L::ip::simLinQuerySize), &served<&M::simulate>},
         {kSimulateTimeAtPos, "SimulateTimeAtPos", SizeRule::exact(L::ip::simTimeAtPosSize), &served<&M::simulate>},
         {kSimulateLinearIntplTimeAtDist, "SimulateLinearIntplTimeAtDist", SizeRule::exact(L::ip::simLinQuerySize), &served<&M::simulate>},
+        // Point tables: appends carry at least their header; the decoder checks the rest.
+        {kCreatePVTBuffer, "CreatePVTBuffer", SizeRule::exact(L::pt::createSize), &served<&M::pointTable>},
+        {kFreePVTBuffer, "FreePVTBuffer", SizeRule::exact(L::pt::axisSize), &served<&M::pointTable>},
+        {kGetPVTBufferPoints, "GetPVTBufferPoints", SizeRule::exact(L::pt::axisSize), &served<&M::pointTable>},
+        {kGetPVTBytesPerPoint, "GetPVTBytesPerPoint", none, &served<&M::pointTable>},
+        {kPointTableBegin, "PointTableBegin", SizeRule::exact(L::pt::header), &served<&M::pointTable>},
+        {kPointTableAppend, "PointTableAppend", SizeRule::atLeast(L::pt::header), &served<&M::pointTable>},
+        {kPointTableStart, "PointTableStart", SizeRule::exact(L::pt::header), &served<&M::pointTable>},
+        {kIntplPVTBegin, "IntplPVTBegin", SizeRule::exact(L::pt::groupHeader), &served<&M::pointTable>},
+        {kIntplPVTAppend, "IntplPVTAppend", SizeRule::atLeast(L::pt::groupHeader), &served<&M::pointTable>},
+        {kIntplPVTStart, "IntplPVTStart", SizeRule::exact(L::pt::groupHeader), &served<&M::pointTable>},
         {kTestHook, "TestHook", SizeRule::exact(L::kTestHookSize), &served<&M::testHook>, none,
          CommandKind::TestHook},
     };

@@ -62,6 +62,17 @@ enum : uint32_t {
     kSimulateLinearIntplPosAtTime = 123,
     kSimulateTimeAtPos = 124,
     kSimulateLinearIntplTimeAtDist = 125,
+    // Point tables (pointtables.h).
+    kCreatePVTBuffer = 126,
+    kFreePVTBuffer = 127,
+    kGetPVTBufferPoints = 128,
+    kGetPVTBytesPerPoint = 129,
+    kPointTableBegin = 130,
+    kPointTableAppend = 131,
+    kPointTableStart = 132,
+    kIntplPVTBegin = 133,
+    kIntplPVTAppend = 134,
+    kIntplPVTStart = 135,
     kTestHook = 200,
 };
 
@@ -104,6 +115,14 @@ constexpr int32_t kCircularPath = 65655;
 constexpr int32_t kHelicalType = 65656;
 constexpr int32_t kHelicalCenterTooClose = 65657;
 constexpr int32_t kHelicalPath = 65658;
+// Point tables.
+constexpr int32_t kAxisMismatch = 65618;
+constexpr int32_t kChannelExecuting = 65622;
+constexpr int32_t kBufferNotAllocated = 65627;
+constexpr int32_t kBufferAllocated = 65628;
+constexpr int32_t kBufferFailed = 65629;
+constexpr int32_t kPointTime = 65664;
+constexpr int32_t kPointTimeNotIncreasing = 65665;
 }  // namespace code
 
 /* The axes an axis mask selects. */

@@ -163,6 +163,23 @@ constexpr uint32_t ansLinPosAtTime = 1052, ansLinPosCount = 24, ansLinPositions 
 constexpr uint32_t ansLinTimeAtDist = 24;
 }  // namespace ip
 
+
+/* ---- point tables (126-135) ------------------------------------------------- */
+namespace pt {
+constexpr uint32_t createSize = 8, axisSize = 4, answerSize = 4;  // axis, points; axis; u32
+// Single-axis header (752): type, axis (u16), the record's points, sent earlier,
+// trigger kind; points from 752 (PVT 24 bytes, PT/VT/AT 16).
+constexpr uint32_t header = 752, type = 0, axis = 4, recordPoints = 8, sentEarlier = 16;
+constexpr uint32_t triggerKind = 20;
+// Multi-axis header (848): count, axes (u16 x 8), per slot the record's
+// points, this message's, those of the record sent earlier; trigger kind.
+// Rows of 192 bytes from 848: 8 positions, 8 velocities, 8 times.
+constexpr uint32_t groupHeader = 848, groupCount = 0, groupAxes = 4, groupRecord = 20;
+constexpr uint32_t groupMessage = 52, groupEarlier = 84, groupTriggerKind = 116, groupRow = 192;
+constexpr uint32_t maxRecordPoints = 4096, maxGroupAxes = 8, maxGroupRecordPoints = 2048;
+constexpr uint32_t maxGroupMessagePoints = 1024;
+}  // namespace pt
+
 }  // namespace zyra::engine::coremotion::layout
 
 #endif

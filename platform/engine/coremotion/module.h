@@ -31,6 +31,8 @@
  *   100 StartLinearIntpl; 101 StartCircularIntpl; 102 StartHelicalIntpl
  *   (each plain, on a trigger or on trigger events); 120-125 simulations
  *   (interpolation.h; records in layout.h, behaviour in README.md).
+ *   126-129 point buffers; 130-132 single-axis PVT/PT/VT/AT tables;
+ *   133-135 multi-axis PVT tables (pointtables.h).
  * Any other id answers 304 (not supported). The names are in the command
  * table (commands()).
  *
@@ -63,6 +65,12 @@
  *         not on the circle, radius shorter than half the chord)
  *   65557 path on an axis that is not idle; 65563 pause of a path axis
  *   65592 simulated time < 0
+ *   65615 points out of range (a record's count above 4096 / 2048 / 1024
+ *         per message, beyond the buffer, not following the points stored,
+ *         an empty table); 65618 a multi-axis message for other axes;
+ *   65622 freeing the buffer of an axis playing its table; 65627 no buffer;
+ *   65628 buffer already there; 65629 buffer larger than 1 048 576 points;
+ *   65664 a point time not finite or < 0; 65665 a time not after the one before
  * A wait ends with 0, or 65556 when a listed axis lost its servo (off or an
  * alarm) during the motion it waited for.
  *
@@ -158,6 +166,8 @@ private:
     // Interpolated motion and simulations (interpolation.h).
     int32_t startPath(const Command& c);
     int32_t simulate(const Command& c);
+    // Point tables (pointtables.h).
+    int32_t pointTable(const Command& c);
 
     Engine* engine_ = nullptr;
     Machine* machine_ = nullptr;  // its lock guards everything below

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "interpolation.h"
+#include "pointtables.h"
 #include "result_codes.h"
 #include "triggers.h"
 
@@ -102,6 +103,7 @@ State::State(Machine& machine, double cycleSeconds)
       scratch_(new Plan[kAxes]) {
     for (uint32_t i = 0; i < kAxes; ++i) axes[i].drive = &machine.axis(i).drive;
     intpl = std::make_unique<Interpolator>();
+    tables = std::make_unique<PointTables>();
 }
 
 State::~State() = default;
@@ -110,6 +112,7 @@ void State::step(uint64_t cycle, bool* movingBefore) {
     cycles = cycle;
     // Paths first: they move their axes (interpolation.cpp).
     if (intpl->busy()) intpl->step(*this, movingBefore);
+    if (tables->busy()) tables->step(*this, movingBefore);
     // One pass over the axes (they are large): step, then the command, for
     // the modules after this one and the drives.
     for (uint32_t i = 0; i < kAxes; ++i) {
@@ -132,7 +135,7 @@ void State::stepAxis(uint32_t i) {
     if (!a.pathStepped) a.prevPos = a.st.pos + a.sup.pos;
     a.pathStepped = false;
     if (a.drive->offline) return;
-    if (a.active && a.kind != Kind::Path) {
+    if (a.active && a.kind != Kind::Path && a.kind != Kind::Table) {
         a.st = a.plan.step();
         a.accFlag = a.plan.accelerating();
         a.decFlag = a.plan.decelerating();
@@ -468,8 +471,9 @@ namespace {
 
 // Stops what the axis does with deceleration dec; detail/op while stopping.
 void stopAxis(Axis& a, double dec, int32_t detail, double cycleSeconds) {
-    if (a.kind == Kind::Path && a.active) {
-        // The path stops as one, along itself (interpolation.cpp).
+    if ((a.kind == Kind::Path || a.kind == Kind::Table) && a.active) {
+        // The path (the table) stops as one, along itself (interpolation.cpp,
+        // pointtables.cpp).
         a.pathStop = true;
         a.pathStopDec = dec;
         a.pathStopDetail = detail;
@@ -538,7 +542,7 @@ int32_t State::pause(const std::vector<uint32_t>& list) {
         if (a.drive->offline) return code::kInvalidAxis;
         if (a.paused) continue;
         // A path cannot pause (its axes would leave it).
-        const bool running = a.active && !a.stopping && a.kind != Kind::Path &&
+        const bool running = a.active && !a.stopping && a.kind != Kind::Path && a.kind != Kind::Table &&
                              (a.op == kOpPos || a.op == kOpJog);
         if (!running) return code::kNotPosOrJogOrVelocity;
     }

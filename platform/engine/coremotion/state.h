@@ -48,7 +48,7 @@ enum : int32_t {
     kDetEStop = 702,
 };
 
-enum class Kind : uint8_t { None, Pos, Jog, Path };
+enum class Kind : uint8_t { None, Pos, Jog, Path, Table };
 
 struct Axis {
     // What every cycle reads (step, triggers, status) comes first, together
@@ -89,14 +89,19 @@ struct Axis {
     double staggerValue = std::nan("");
     double staggerMs = 0;
 
-    // Interpolated motion (interpolation.h): the path the axis belongs to
-    // (Kind::Path), whether the path stepped it this cycle, and a stop asked
-    // for on the axis, which the path makes as one.
+    // Interpolated motion (interpolation.h) and point tables (pointtables.h):
+    // the path the axis belongs to (Kind::Path), whether a path or a table
+    // stepped it this cycle, and a stop asked for on the axis, which the path
+    // (the table) makes as one.
     int32_t path = -1;
     bool pathStepped = false;
     bool pathStop = false;
     int32_t pathStopDetail = 0;
     double pathStopDec = 0;
+    // Playing a table (Kind::Table): its time [ms], segment, start, group.
+    double tableMs = 0;
+    uint32_t tableSeg = 0;
+    int32_t tableGroup = -1;
 
     motion::Profile profile;
     motion::Profile jogProfile;
@@ -123,6 +128,7 @@ inline bool inMotion(const Axis& a) {
 }
 
 class Interpolator;
+class PointTables;
 
 class State {
 public:
@@ -170,6 +176,7 @@ public:
     std::unique_ptr<Axis[]> axes;
     std::unique_ptr<Wait[]> waits;  // by device id
     std::unique_ptr<Interpolator> intpl;  // the paths (interpolation.h)
+    std::unique_ptr<PointTables> tables;  // point buffers and tables (pointtables.h)
     bool estop = false;
     int32_t estopLevel = 0;
     uint64_t cycles = 0;  // the cycle the axes last stepped in
@@ -177,6 +184,7 @@ public:
 
 private:
     friend class Interpolator;
+    friend class PointTables;
     void stepAxis(uint32_t i);
     int32_t checkMotionAxis(uint32_t axis) const;
     /* The skeleton of every command that starts or changes the motion of a

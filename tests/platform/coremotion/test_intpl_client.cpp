@@ -532,5 +532,131 @@ TEST_F(IntplClient, StopOfOneAxisStopsThePathAlongItself) {
     EXPECT_TRUE(idle({4, 5}));
 }
 
+
+// ---- point tables ------------------------------------------------------------------
+
+TEST_F(IntplClient, PvtTablePassesEachPointAtItsTimeWithItsVelocity) {
+    auto cmd = std::make_unique<M::PVTCommand>();
+    cmd->axis = 10;
+    cmd->pointCount = 3;
+    cmd->points[0] = {1, 20, 100};
+    cmd->points[1] = {3, 0, 250};
+    cmd->points[2] = {2, -10, 400};
+    ASSERT_EQ(0, motion().StartPVT(cmd.get()));  // the engine had no buffer: made with 4096
+    uint32_t points = 0, bytes = 0;
+    ASSERT_EQ(0, motion().GetPVTBufferPoints(10, &points));
+    EXPECT_EQ(4096u, points);
+    ASSERT_EQ(0, motion().GetPVTBytesPerPoint(&bytes));
+    EXPECT_EQ(24u, bytes);
+    for (int k = 1; k <= 402; ++k) {
+        module_->runCycles(1);
+        const auto& a = read().axesStatus[10];
+        for (int p = 0; p < 3; ++p) {
+            if (k != static_cast<int>(cmd->points[p].timeMilliseconds)) continue;
+            EXPECT_NEAR(cmd->points[p].pos, a.posCmd, kTol) << k;
+            EXPECT_NEAR(cmd->points[p].velocity, a.velocityCmd, 1e-9) << k;
+        }
+        EXPECT_EQ(k <= 400, a.opState != OperationState::Idle) << k;
+    }
+    EXPECT_NEAR(2.0, at({10})[0], kTol);
+    EXPECT_EQ(65628, motion().CreatePVTBuffer(10, 10));
+    EXPECT_EQ(0, motion().FreePVTBuffer(10));
+    EXPECT_EQ(65627, motion().FreePVTBuffer(10));
+}
+
+TEST_F(IntplClient, PtVtAndAtTablesFollowTheirRules) {
+    struct Check {
+        int ms;
+        double pos, vel;
+    };
+    auto pt = std::make_unique<M::PTCommand>();
+    pt->axis = 11, pt->pointCount = 2, pt->points[0] = {2, 100}, pt->points[1] = {-1, 200};
+    auto vt = std::make_unique<M::VTCommand>();
+    vt->axis = 12, vt->pointCount = 3;
+    vt->points[0] = {10, 100}, vt->points[1] = {10, 200}, vt->points[2] = {0, 300};
+    auto acc = std::make_unique<M::ATCommand>();
+    acc->axis = 13, acc->pointCount = 2, acc->points[0] = {100, 100}, acc->points[1] = {-100, 200};
+    struct {
+        const char* name;
+        int axis;
+        std::function<int32_t()> start;
+        std::vector<Check> checks;
+    } cases[] = {
+        // Position straight between points: 20 u/s, then -30 u/s.
+        {"PT", 11, [&] { return motion().StartPT(pt.get()); }, {{50, 1, 20}, {100, 2, 20}, {150, 0.5, -30}, {200, -1, -30}}},
+        // Velocity straight between points, position its integral.
+        {"VT", 12, [&] { return motion().StartVT(vt.get()); }, {{50, 0.125, 5}, {100, 0.5, 10}, {200, 1.5, 10}, {300, 2.0, 0}}},
+        // Acceleration held until each point's time.
+        {"AT", 13, [&] { return motion().StartAT(acc.get()); }, {{50, 0.125, 5}, {100, 0.5, 10}, {200, 1.0, 0}}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, c.start());
+        size_t next = 0;
+        for (int k = 1; next < c.checks.size(); ++k) {
+            module_->runCycles(1);
+            if (k != c.checks[next].ms) continue;
+            const auto& a = read().axesStatus[c.axis];
+            EXPECT_NEAR(c.checks[next].pos, a.posCmd, kTol) << k;
+            EXPECT_NEAR(c.checks[next].vel, a.velocityCmd, 1e-9) << k;
+            ++next;
+        }
+        run({c.axis});
+        EXPECT_NEAR(c.checks.back().pos, at({c.axis})[0], kTol);
+    }
+}
+
+TEST_F(IntplClient, MultiAxisPvtRunsItsAxesInStepAcrossChunksAndRecords) {
+    auto cmd = std::make_unique<M::PVTIntplCommand>();
+    cmd->axisCount = 2;
+    cmd->axis[0] = 20, cmd->axis[1] = 21;
+    cmd->pointCount[0] = 1500, cmd->pointCount[1] = 200;
+    auto add = std::make_unique<M::PVTIntplAdditionalCommand>();
+    add->pointCount[0] = 10, add->pointCount[1] = 1310;
+    // Axis 20 at 10 u/s, axis 21 at -2 u/s; one point per ms.
+    auto point = [](int slot, size_t k) -> M::PVTPoint {
+        const double t = static_cast<double>(k + 1);
+        return slot == 0 ? M::PVTPoint{t * 0.01, 10, t} : M::PVTPoint{-t * 0.002, -2, t};
+    };
+    for (int j = 0; j < 2; ++j) {
+        for (size_t k = 0; k < cmd->pointCount[j]; ++k) cmd->points[j][k] = point(j, k);
+        for (size_t k = 0; k < add->pointCount[j]; ++k) add->points[j][k] = point(j, cmd->pointCount[j] + k);
+    }
+    ASSERT_EQ(0, motion().StartPVT(cmd.get(), 1, add.get()));
+    for (int k = 1; k <= 1512; ++k) {
+        module_->runCycles(1);
+        const auto& s = read();
+        const double t = std::min(k, 1510);
+        EXPECT_NEAR(t * 0.01, s.axesStatus[20].posCmd, kTol) << k;
+        EXPECT_NEAR(-t * 0.002, s.axesStatus[21].posCmd, kTol) << k;
+        EXPECT_EQ(s.axesStatus[20].opState, s.axesStatus[21].opState) << k;
+    }
+    EXPECT_TRUE(idle({20, 21}));
+}
+
+TEST_F(IntplClient, TablesTheEngineRefuses) {
+    auto pt = std::make_unique<M::PTCommand>();
+    pt->axis = 11, pt->pointCount = 2, pt->points[0] = {2, 100}, pt->points[1] = {-1, 100};
+    EXPECT_EQ(65665, motion().StartPT(pt.get()));
+    pt->points[1].timeMilliseconds = std::nan("");
+    EXPECT_EQ(65664, motion().StartPT(pt.get()));
+    pt->pointCount = 5000;  // more than one record holds: not sent whole, so refused
+    EXPECT_EQ(65615, motion().StartPT(pt.get()));
+    ASSERT_EQ(0, motion().FreePVTBuffer(11));
+    ASSERT_EQ(0, motion().CreatePVTBuffer(11, 2));
+    pt->pointCount = 2, pt->points[1].timeMilliseconds = 200;
+    auto more = std::make_unique<M::PTAdditionalCommand>();
+    more->pointCount = 1, more->points[0] = {0, 300};
+    EXPECT_EQ(65615, motion().StartPT(pt.get(), 1, more.get()));  // beyond the buffer
+    EXPECT_TRUE(idle({11}));
+    // A stop leaves the table with a stop from where the axis is.
+    ASSERT_EQ(0, motion().StartPT(pt.get()));
+    module_->runCycles(50);
+    ASSERT_EQ(0, motion().Stop(11));
+    const std::vector<Point> points = run({11});
+    EXPECT_LT(points.size(), 10u);
+    EXPECT_LT(points.back()[0], 1.5);
+}
+
 }  // namespace
 }  // namespace zyra::test
