@@ -51,8 +51,9 @@ int32_t PointTables::createBuffer(const Command& c) {
     if (b.allocated) return code::kBufferAllocated;
     if (points == 0) return code::kPointCount;
     if (points > kMaxBufferPoints) return code::kBufferFailed;
+    // The vector grows with the points sent (at most a record's worth at a
+    // time), not with the size asked for.
     b.points.clear();
-    b.points.reserve(points);
     b.capacity = points;
     b.allocated = true;
     return rc::kOk;
