@@ -476,8 +476,76 @@ TEST_F(IntplClient, RecordsWhoseCountsPromiseMoreThanTheyHoldAreRefused) {
         EXPECT_EQ(c.code, send(c.id, c.in, c.outSize));
         module_->runCycles(200);
     }
+    // Point tables on axis 30, with a buffer of 8 points.
+    std::vector<uint8_t> create(8, 0);
+    le::putU32(create.data(), 30);
+    le::putU32(create.data() + 4, 8);
+    ASSERT_EQ(0, send(126, create));
+    auto table = [](uint32_t count, size_t points, uint32_t earlier) {
+        std::vector<uint8_t> r(752 + 16 * points, 0);
+        le::putU32(r.data(), 1);  // PT
+        le::putU16(r.data() + 4, 30);
+        le::putU32(r.data() + 8, count);
+        le::putU32(r.data() + 16, earlier);
+        for (size_t k = 0; k < points; ++k) le::putF64(r.data() + 760 + 16 * k, 10.0 * (earlier + k + 1));
+        return r;
+    };
+    ASSERT_EQ(0, send(130, table(0, 0, 0)));
+    // A group of axes 30 and 31 (31 has no buffer yet), rows of 192 bytes.
+    auto group = [](std::vector<uint32_t> record, std::vector<uint32_t> message, size_t rows) {
+        std::vector<uint8_t> r(848 + 192 * rows, 0);
+        le::putU32(r.data(), 2);
+        le::putU16(r.data() + 4, 30);
+        le::putU16(r.data() + 6, 31);
+        for (size_t j = 0; j < 2; ++j) {
+            le::putU32(r.data() + 20 + 4 * j, record[j]);
+            le::putU32(r.data() + 52 + 4 * j, message[j]);
+        }
+        for (size_t k = 0; k < rows; ++k)
+            for (size_t j = 0; j < 2; ++j) le::putF64(r.data() + 848 + 192 * k + 128 + 8 * j, 1.0 + k);
+        return r;
+    };
+    struct {
+        const char* name;
+        uint32_t id;
+        std::vector<uint8_t> in;
+        int32_t code;
+    } tables[] = {
+        {"count above the points carried", 131, table(3, 2, 0), 1555},
+        {"points past the count", 131, table(2, 3, 0), 1555},
+        {"count above a record's 4096", 131, table(5000, 0, 0), 65615},
+        {"points not where the table is", 131, table(2, 2, 4), 65615},
+        {"points beyond the buffer", 131, table(9, 9, 0), 65615},
+        {"two points", 131, table(2, 2, 0), 0},
+        {"two more", 131, table(2, 2, 2), 0},
+        {"a group with an axis without buffer", 133, group({0, 0}, {0, 0}, 0), 65627},
+    };
+    for (auto& c : tables) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.code, send(c.id, c.in));
+    }
+    le::putU32(create.data(), 31);
+    ASSERT_EQ(0, send(126, create));
+    ASSERT_EQ(0, send(133, group({0, 0}, {0, 0}, 0)));
+    struct {
+        const char* name;
+        std::vector<uint8_t> in;
+        int32_t code;
+    } chunks[] = {
+        {"rows fewer than the counts", group({3, 3}, {3, 2}, 2), 1555},
+        {"rows more than the counts", group({3, 3}, {3, 2}, 4), 1555},
+        {"a message above 1024", group({2048, 0}, {1025, 0}, 1025), 65615},
+        {"a record above 2048", group({2049, 0}, {1, 0}, 1), 65615},
+        {"message above its record", group({1, 1}, {2, 1}, 2), 65615},
+        {"a record of 3 and 2", group({3, 2}, {3, 2}, 3), 0},
+    };
+    for (auto& c : chunks) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.code, send(134, c.in));
+    }
     qxdll_CloseDevice(&h, 0);
 }
+
 
 // ---- triggers and stops ------------------------------------------------------------
 
