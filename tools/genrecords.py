@@ -13,7 +13,7 @@ Table lines:
   adapter-include "zyraApiPython/Y.h"  adapter header the declarations need
   source-include "Z.h"             header the generated source needs (methods)
   record Name native::Type [in|out|inout] [like OtherName]
-    <type> <name>[<dimension>] [= <nativeName>] [bool] [when <field> <value>]
+    <type> <name>[<dimension>][[<dimension>]] [= <nativeName>] [bool] [when <field> <value>]
     decl <declaration>               a member declared by hand (defined elsewhere)
   methods Class native::Type of Owner.member
     Name(<params>) [-> NativeName]   a method that converts and forwards
@@ -22,7 +22,8 @@ Table lines:
   A field type ending in ::T is an enumeration holder's type (converted by
   value); `char` with a dimension is a fixed string; a type declared by an
   earlier `record` (in this or an included table given with --known) is a
-  record; `bool` after the field says the native field is bool (one byte) and
+  record; a field of two dimensions has the accessors Get<Field>(row, index)
+  and Set<Field>(row, index, value); `bool` after the field says the native field is bool (one byte) and
   the adapter keeps 0/1 ints. `in` records get GetData only (adapter ->
   native), `out` SetData only, `inout` (default) both.
   `like OtherName` gives the record the fields of an earlier record of this
@@ -51,7 +52,7 @@ from genfiles import write
 
 FIELD = re.compile(
     r"^\s+(?P<type>[\w:]+(?:\s+[\w:]+)*?)\s+(?P<name>\w+)"
-    r"(?:\[(?P<dim>[^\]]+)\])?(?:\s*=\s*(?P<native>[\w.]+))?(?P<bool>\s+bool)?"
+    r"(?:\[(?P<dim>[^\]]+(?:\]\[[^\]]+)?)\])?(?:\s*=\s*(?P<native>[\w.]+))?(?P<bool>\s+bool)?"
     r"(?:\s+when\s+(?P<when>\w+)\s+(?P<value>-?\d+))?\s*$")
 DECL = re.compile(r"^\s+decl\s+(?P<decl>.+?)\s*$")
 
@@ -271,8 +272,9 @@ def declare(rec):
         out.append(f"    void SetData({rec.native}* data);")
     for f in rec.fields:
         if f["dim"] and f["kind"] != "string":
-            out.append(f"    {f['type']} Get{accessor(f['name'])}(int index);")
-            out.append(f"    bool Set{accessor(f['name'])}(int index, {f['type']} value);")
+            index = "int row, int index" if "][" in f["dim"] else "int index"
+            out.append(f"    {f['type']} Get{accessor(f['name'])}({index});")
+            out.append(f"    bool Set{accessor(f['name'])}({index}, {f['type']} value);")
     out.append("};")
     out.append("#ifdef SWIG")
     out.append(f"ZYRA_RECORD(zyraApiPython::{rec.name})")
@@ -318,6 +320,11 @@ def define(rec):
     out.append("")
 
     def loop(f, body):
+        if "][" in f["dim"]:  # two dimensions: element [i][j]
+            body = body.replace("[i]", "[i][j]")
+            return [f"    for (size_t i = 0; i < std::size({f['name']}); ++i) {{",
+                    f"        for (size_t j = 0; j < std::size({f['name']}[0]); ++j) {{",
+                    f"            {body}", "        }", "    }"]
         return [f"    for (size_t i = 0; i < std::size({f['name']}); ++i) {{", f"        {body}", "    }"]
 
     def guarded(f, lines, selector):
@@ -359,6 +366,14 @@ def define(rec):
         if not f["dim"] or f["kind"] == "string":
             continue
         n, t, a = f["name"], f["type"], accessor(f["name"])
+        if "][" in f["dim"]:
+            check = (f"    if (row < 0 || static_cast<size_t>(row) >= std::size({n}) || index < 0 ||\n"
+                     f"        static_cast<size_t>(index) >= std::size({n}[0]))")
+            out += [f"{t} {rec.name}::Get{a}(int row, int index) {{", check + " return {};",
+                    f"    return {n}[row][index];", "}", "",
+                    f"bool {rec.name}::Set{a}(int row, int index, {t} value) {{", check + " return false;",
+                    f"    {n}[row][index] = value;", "    return true;", "}", ""]
+            continue
         out.append(f"{t} {rec.name}::Get{a}(int index) {{")
         out.append(f"    if (index < 0 || static_cast<size_t>(index) >= std::size({n})) return {{}};")
         out.append(f"    return {n}[index];")

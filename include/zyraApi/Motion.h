@@ -78,6 +78,128 @@ public:
         uint32_t eventID = 0;
     };
 
+    // ---- interpolated motion and simulations (MotionIntpl.cpp) ----
+    // Entry i of each array belongs to axis axis[i]; the per-axis limits
+    // (0: none) lower the path's profile for that axis.
+    using HelicalIntplProfileType = Motion_HelicalIntplProfileType;
+    struct LinearIntplCommand {
+        int32_t axisCount = 0;
+        int32_t axis[constants::maxAxes] = {};
+        double target[constants::maxAxes] = {};
+        double maxVelocity[constants::maxAxes] = {};
+        double maxAcc[constants::maxAxes] = {};
+        double maxDec[constants::maxAxes] = {};
+        double maxJerkAcc[constants::maxAxes] = {};
+        double maxJerkDec[constants::maxAxes] = {};
+        Profile profile;
+    };
+    struct CenterAndLengthCircularIntplCommand {
+        int32_t axis[2] = {};
+        double centerPos[2] = {};
+        double arcLengthDegree = 0;
+        bool clockwise = false;
+        Profile profile;
+    };
+    struct CenterAndEndCircularIntplCommand {
+        int32_t axis[2] = {};
+        double centerPos[2] = {};
+        double endPos[2] = {};
+        bool clockwise = false;
+        Profile profile;
+    };
+    struct ThroughAndEndCircularIntplCommand {
+        int32_t axis[2] = {};
+        double throughPos[2] = {};
+        double endPos[2] = {};
+        Profile profile;
+    };
+    struct LengthAndEndCircularIntplCommand {
+        int32_t axis[2] = {};
+        double arcLengthDegree = 0;
+        bool clockwise = false;
+        double endPos[2] = {};
+        Profile profile;
+    };
+    struct RadiusAndEndCircularIntplCommand {
+        int32_t axis[2] = {};
+        double radius = 0;
+        bool clockwise = false;
+        double endPos[2] = {};
+        Profile profile;
+    };
+    struct ThroughAndEnd3DCircularIntplCommand {
+        int32_t axis[3] = {};
+        double throughPos[3] = {};
+        double endPos[3] = {};
+        Profile profile;
+    };
+    struct HelicalIntplCommand {
+        int32_t axis[2] = {};
+        int32_t zAxis = 0;
+        double centerPos[2] = {};
+        double zEndPos = 0;
+        double arcLengthDegree = 0;
+        bool clockwise = false;
+        HelicalIntplProfileType::T helicalProfileType = HelicalIntplProfileType::Helical;
+        Profile profile;
+    };
+    struct SimulatePosCommand {
+        PosCommand posCommand;
+        bool setStartPos = false;
+        double startPos = 0;
+    };
+    struct SimulateLinearIntplCommand {
+        LinearIntplCommand linearIntplCommand;
+        bool setStartPos[constants::maxAxes] = {};
+        double startPos[constants::maxAxes] = {};
+    };
+
+    // ---- point tables (MotionTables.cpp) ----
+    // Times [ms] from the start of the table; each greater than the one before.
+    struct PVTPoint {
+        double pos = 0;
+        double velocity = 0;
+        double timeMilliseconds = 0;
+    };
+    struct PTPoint {
+        double pos = 0;
+        double timeMilliseconds = 0;
+    };
+    struct VTPoint {
+        double velocity = 0;
+        double timeMilliseconds = 0;
+    };
+    struct ATPoint {
+        double acc = 0;
+        double timeMilliseconds = 0;
+    };
+#define ZYRA_TABLE_RECORDS(Kind)                                   \
+    struct Kind##Command {                                         \
+        int32_t axis = 0;                                          \
+        uint32_t pointCount = 0;                                   \
+        Kind##Point points[constants::maxPvtAppendPoints];          \
+    };                                                             \
+    struct Kind##AdditionalCommand {                               \
+        uint32_t pointCount = 0;                                   \
+        Kind##Point points[constants::maxPvtAppendPoints];          \
+    };
+    ZYRA_TABLE_RECORDS(PVT)
+    ZYRA_TABLE_RECORDS(PT)
+    ZYRA_TABLE_RECORDS(VT)
+    ZYRA_TABLE_RECORDS(AT)
+#undef ZYRA_TABLE_RECORDS
+    // Axis slot j of a multi-axis table: axis[j], pointCount[j], points[j].
+    struct PVTIntplCommand {
+        uint32_t axisCount = 0;
+        int32_t axis[constants::maxPvtInterpolateAxes] = {};
+        uint32_t pointCount[constants::maxPvtInterpolateAxes] = {};
+        PVTPoint points[constants::maxPvtInterpolateAxes][constants::maxPvtInterpolateAppendPoints];
+    };
+    struct PVTIntplAdditionalCommand {
+        uint32_t pointCount[constants::maxPvtInterpolateAxes] = {};
+        PVTPoint points[constants::maxPvtInterpolateAxes][constants::maxPvtInterpolateAppendPoints];
+    };
+
     explicit Motion(CoreMotion* core) : core_(core) {}
     Motion(const Motion&) = delete;
     Motion& operator=(const Motion&) = delete;
@@ -150,6 +272,61 @@ public:
 
 #undef ZYRA_ENTRY_FORMS
 #undef ZYRA_ENTRY_EVENT_FORMS
+
+    // ---- interpolated motion (100-102): at once, on a trigger, on events ----
+#define ZYRA_INTPL_FORMS(Name, Cmd)                    \
+    int32_t Name(const Cmd* cmd);                      \
+    int32_t Name(const Cmd* cmd, const Trigger* trigger); \
+    int32_t Name(const Cmd* cmd, const TriggerEvents* events);
+    ZYRA_INTPL_FORMS(StartLinearIntplPos, LinearIntplCommand)
+    ZYRA_INTPL_FORMS(StartLinearIntplMov, LinearIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplPos, CenterAndLengthCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplMov, CenterAndLengthCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplPos, CenterAndEndCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplMov, CenterAndEndCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplPos, ThroughAndEndCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplMov, ThroughAndEndCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplPos, LengthAndEndCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplMov, LengthAndEndCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplPos, RadiusAndEndCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplMov, RadiusAndEndCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplPos, ThroughAndEnd3DCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartCircularIntplMov, ThroughAndEnd3DCircularIntplCommand)
+    ZYRA_INTPL_FORMS(StartHelicalIntplPos, HelicalIntplCommand)
+    ZYRA_INTPL_FORMS(StartHelicalIntplMov, HelicalIntplCommand)
+#undef ZYRA_INTPL_FORMS
+
+    // ---- simulations (120-125): the engine plans, nothing moves ----
+    // Times in ms. Every out must be given (1556).
+    int32_t SimulatePos(const SimulatePosCommand* cmd, double* peakVelocity, double* totalTime,
+                        double* accTime, double* cruiseTime, double* decTime);
+    int32_t SimulatePosAtTime(const SimulatePosCommand* cmd, int32_t returnType,
+                              double timeMilliseconds, double* pos, double* velocity);
+    int32_t SimulateTimeAtPos(const SimulatePosCommand* cmd, double pos, double* moveTime,
+                              double* remainingTime);
+    int32_t SimulateLinearIntplPos(const SimulateLinearIntplCommand* cmd, double* peakVelocity,
+                                   double* totalTime, double* accTime, double* cruiseTime,
+                                   double* decTime);
+    // positions: room for 128 values; at most the engine's count (<= 128) is written.
+    int32_t SimulatePosAtTime(const SimulateLinearIntplCommand* cmd, double timeMilliseconds,
+                              double* positions, double* moveDistance, double* remainingDistance,
+                              double* totalDistance);
+    int32_t SimulateTimeAtDist(const SimulateLinearIntplCommand* cmd, double distance,
+                               double* moveTime, double* remainingTime, double* totalTime);
+
+    // ---- point tables (126-135) ----
+    int32_t CreatePVTBuffer(int32_t axis, uint32_t points);
+    int32_t FreePVTBuffer(int32_t axis);
+    int32_t GetPVTBufferPoints(int32_t axis, uint32_t* points);
+    int32_t GetPVTBytesPerPoint(uint32_t* bytes);
+    // The table of cmd, continued by n additional records (n = 0: none).
+    int32_t StartPVT(const PVTCommand* cmd, int32_t n = 0, const PVTAdditionalCommand* adds = nullptr);
+    int32_t StartPT(const PTCommand* cmd, int32_t n = 0, const PTAdditionalCommand* adds = nullptr);
+    int32_t StartVT(const VTCommand* cmd, int32_t n = 0, const VTAdditionalCommand* adds = nullptr);
+    int32_t StartAT(const ATCommand* cmd, int32_t n = 0, const ATAdditionalCommand* adds = nullptr);
+    // Multi-axis PVT: the axes of cmd run together.
+    int32_t StartPVT(const PVTIntplCommand* cmd, int32_t n = 0,
+                     const PVTIntplAdditionalCommand* adds = nullptr);
 
 private:
     CoreMotion* core_;

@@ -13,6 +13,7 @@
 
 #include "zyraApiPython/AxisSelectionRecord.h"
 #include "zyraApiPython/CoreMotion.h"
+#include "zyraApiPython/IntplRecords.h"
 #include "zyraApiPython/MotionRecords.h"
 #include "zyraApiPython/Python.h"
 #include "zyraApiPython/TriggerRecords.h"

@@ -51,6 +51,10 @@ void decodeTrigger(const uint8_t* t, Entry* x) {
 
 }  // namespace
 
+int32_t decodeTriggerEvents(const uint8_t* block, std::vector<EventSpec>* events) {
+    return decodeEvents(block, events);
+}
+
 motion::Profile decodeProfile(const uint8_t* p, double cycleSeconds) {
     namespace P = L::prof;
     motion::Profile r;
@@ -280,6 +284,27 @@ const CommandTable& CoreMotionModule::commands() const {
         {kStopJogAtPos, "StopJogAtPos", entries, &served<&M::stopJogAtPos>},
         {kSuperimposeMov, "SuperimposeMov", entries, &served<&M::superimpose>},
         {kStopSuperimpose, "StopSuperimpose", axisList, &served<&M::stopSuperimpose>},
+        // Interpolated motion: at least the fixed part; the decoder checks the rest.
+        {kStartLinearIntpl, "StartLinearIntpl", SizeRule::atLeast(L::ip::linFirst), &served<&M::startPath>},
+        {kStartCircularIntpl, "StartCircularIntpl", SizeRule::atLeast(L::ip::circSize), &served<&M::startPath>},
+        {kStartHelicalIntpl, "StartHelicalIntpl", SizeRule::atLeast(L::ip::helSize), &served<&M::startPath>},
+        {kSimulatePos, "SimulatePos", SizeRule::exact(L::ip::simPosSize), &served<&M::simulate>},
+        {kSimulateLinearIntplPos, "SimulateLinearIntplPos", SizeRule::exact(L::ip::simLinSize), &served<&M::simulate>},
+        {kSimulatePosAtTime, "SimulatePosAtTime", SizeRule::exact(L::ip::simPosAtTimeSize), &served<&M::simulate>},
+        {kSimulateLinearIntplPosAtTime, "SimulateLinearIntplPosAtTime", SizeRule::exact(L::ip::simLinQuerySize), &served<&M::simulate>},
+        {kSimulateTimeAtPos, "SimulateTimeAtPos", SizeRule::exact(L::ip::simTimeAtPosSize), &served<&M::simulate>},
+        {kSimulateLinearIntplTimeAtDist, "SimulateLinearIntplTimeAtDist", SizeRule::exact(L::ip::simLinQuerySize), &served<&M::simulate>},
+        // Point tables: appends carry at least their header; the decoder checks the rest.
+        {kCreatePVTBuffer, "CreatePVTBuffer", SizeRule::exact(L::pt::createSize), &served<&M::pointTable>},
+        {kFreePVTBuffer, "FreePVTBuffer", SizeRule::exact(L::pt::axisSize), &served<&M::pointTable>},
+        {kGetPVTBufferPoints, "GetPVTBufferPoints", SizeRule::exact(L::pt::axisSize), &served<&M::pointTable>},
+        {kGetPVTBytesPerPoint, "GetPVTBytesPerPoint", none, &served<&M::pointTable>},
+        {kPointTableBegin, "PointTableBegin", SizeRule::exact(L::pt::header), &served<&M::pointTable>},
+        {kPointTableAppend, "PointTableAppend", SizeRule::atLeast(L::pt::header), &served<&M::pointTable>},
+        {kPointTableStart, "PointTableStart", SizeRule::exact(L::pt::header), &served<&M::pointTable>},
+        {kIntplPVTBegin, "IntplPVTBegin", SizeRule::exact(L::pt::groupHeader), &served<&M::pointTable>},
+        {kIntplPVTAppend, "IntplPVTAppend", SizeRule::atLeast(L::pt::groupHeader), &served<&M::pointTable>},
+        {kIntplPVTStart, "IntplPVTStart", SizeRule::exact(L::pt::groupHeader), &served<&M::pointTable>},
         {kTestHook, "TestHook", SizeRule::exact(L::kTestHookSize), &served<&M::testHook>, none,
          CommandKind::TestHook},
         // Parameters (params.h, handlers in params_commands.cpp).

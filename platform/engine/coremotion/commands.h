@@ -52,6 +52,27 @@ enum : uint32_t {
     kStopJogAtPos = 117,
     kSuperimposeMov = 118,
     kStopSuperimpose = 119,
+    // Interpolated motion and its simulations (interpolation.h).
+    kStartLinearIntpl = 100,
+    kStartCircularIntpl = 101,
+    kStartHelicalIntpl = 102,
+    kSimulatePos = 120,
+    kSimulateLinearIntplPos = 121,
+    kSimulatePosAtTime = 122,
+    kSimulateLinearIntplPosAtTime = 123,
+    kSimulateTimeAtPos = 124,
+    kSimulateLinearIntplTimeAtDist = 125,
+    // Point tables (pointtables.h).
+    kCreatePVTBuffer = 126,
+    kFreePVTBuffer = 127,
+    kGetPVTBufferPoints = 128,
+    kGetPVTBytesPerPoint = 129,
+    kPointTableBegin = 130,
+    kPointTableAppend = 131,
+    kPointTableStart = 132,
+    kIntplPVTBegin = 133,
+    kIntplPVTAppend = 134,
+    kIntplPVTStart = 135,
     kTestHook = 200,
 };
 
@@ -110,6 +131,26 @@ constexpr int32_t kInvalidAxis = 65621;
 constexpr int32_t kEStopOn = 65632;
 constexpr int32_t kNumEvents = 65641;
 constexpr int32_t kCommandMode = 65659;
+// Interpolated motion.
+constexpr int32_t kPointCount = 65615;
+constexpr int32_t kCircularArgument = 65631;
+constexpr int32_t kCircularType = 65650;
+constexpr int32_t kCenterTooClose = 65651;
+constexpr int32_t kEndTooClose = 65652;
+constexpr int32_t kThroughTooCloseToStart = 65653;
+constexpr int32_t kThroughTooCloseToEnd = 65654;
+constexpr int32_t kCircularPath = 65655;
+constexpr int32_t kHelicalType = 65656;
+constexpr int32_t kHelicalCenterTooClose = 65657;
+constexpr int32_t kHelicalPath = 65658;
+// Point tables.
+constexpr int32_t kAxisMismatch = 65618;
+constexpr int32_t kChannelExecuting = 65622;
+constexpr int32_t kBufferNotAllocated = 65627;
+constexpr int32_t kBufferAllocated = 65628;
+constexpr int32_t kBufferFailed = 65629;
+constexpr int32_t kPointTime = 65664;
+constexpr int32_t kPointTimeNotIncreasing = 65665;
 }  // namespace code
 
 /* The axes an axis mask selects. */
@@ -171,6 +212,9 @@ struct TestHookRequest {
 
 /* A profile record (kProfileSize bytes at p), planned with cycle time cycleSeconds [s]. */
 motion::Profile decodeProfile(const uint8_t* p, double cycleSeconds);
+/* A trigger-events block (kEventsSize bytes at block): 65641 count, 65596
+ * inputs of other modules, 65578 axis, 65595 value. */
+int32_t decodeTriggerEvents(const uint8_t* block, std::vector<EventSpec>* events);
 /* An axis mask and what follows it. */
 AxisMask decodeMask(const uint8_t* p);
 /* An axis list (kAxisListSize bytes at p): 1548 for a count above 128 (or 0

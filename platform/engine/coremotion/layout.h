@@ -136,6 +136,50 @@ constexpr uint32_t kEntryKind = 0, kEntryTriggerKind = 4, kEntryProfile = 8, kEn
 constexpr uint32_t kEntryValue = 136;
 constexpr uint32_t kPosToJogJogProfile = 152, kPosToJogTrigger = 304;
 
+
+/* ---- interpolation (100-102) and simulation (120-125) ---------------------- */
+namespace ip {
+constexpr uint32_t kind = 0, triggerKind = 4, profile = 8;
+// 100: count at 128, axis slots of 56 bytes from 136, then the trigger or events.
+constexpr uint32_t linCount = 128, linFirst = 136, linSlot = 56;
+constexpr uint32_t slotAxis = 0, slotTarget = 8, slotMaxVel = 16, slotMaxAcc = 24;
+constexpr uint32_t slotMaxDec = 32, slotMaxJerkAcc = 40, slotMaxJerkDec = 48;
+// 101: the shape's fields from 128, 192 bytes, then the trigger or events.
+constexpr uint32_t circSize = 192, circAxis0 = 128, circAxis1 = 132;
+// 102: 8 helical profile type, profile at 16.
+constexpr uint32_t helSize = 192, helType = 8, helProfile = 16, helAxis0 = 136, helAxis1 = 140;
+constexpr uint32_t helZAxis = 144, helCenter = 152, helZEnd = 168, helArcDeg = 176, helCw = 184;
+// 120/122/124: a position entry (144), set start (u8) at 144, start at 152.
+constexpr uint32_t simPosSize = 160, simSetStart = 144, simStartPos = 152;
+constexpr uint32_t simReturnType = 160, simTime = 164, simPosAtTimeSize = 172;
+constexpr uint32_t simPosValue = 160, simTimeAtPosSize = 168;
+// 121/123/125: the linear record with all 128 slots, set start (u8 x 128),
+// start positions (f64 x 128), then the time or distance of 123/125.
+constexpr uint32_t simLinSize = 8456, simLinSetStart = 7304, simLinStartPos = 7432;
+constexpr uint32_t simLinValue = 8456, simLinQuerySize = 8464;
+// Answers.
+constexpr uint32_t ansProfile = 40, ansPosAtTime = 16, ansTimeAtPos = 16;
+constexpr uint32_t ansLinPosAtTime = 1052, ansLinPosCount = 24, ansLinPositions = 28;
+constexpr uint32_t ansLinTimeAtDist = 24;
+}  // namespace ip
+
+
+/* ---- point tables (126-135) ------------------------------------------------- */
+namespace pt {
+constexpr uint32_t createSize = 8, axisSize = 4, answerSize = 4;  // axis, points; axis; u32
+// Single-axis header (752): type, axis (u16), the record's points, sent earlier,
+// trigger kind; points from 752 (PVT 24 bytes, PT/VT/AT 16).
+constexpr uint32_t header = 752, type = 0, axis = 4, recordPoints = 8, sentEarlier = 16;
+constexpr uint32_t triggerKind = 20;
+// Multi-axis header (848): count, axes (u16 x 8), per slot the record's
+// points, this message's, those of the record sent earlier; trigger kind.
+// Rows of 192 bytes from 848: 8 positions, 8 velocities, 8 times.
+constexpr uint32_t groupHeader = 848, groupCount = 0, groupAxes = 4, groupRecord = 20;
+constexpr uint32_t groupMessage = 52, groupEarlier = 84, groupTriggerKind = 116, groupRow = 192;
+constexpr uint32_t maxRecordPoints = 4096, maxGroupAxes = 8, maxGroupRecordPoints = 2048;
+constexpr uint32_t maxGroupMessagePoints = 1024;
+}  // namespace pt
+
 }  // namespace zyra::engine::coremotion::layout
 
 #endif

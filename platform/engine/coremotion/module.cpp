@@ -2,6 +2,8 @@
 #include "module.h"
 
 #include "engine.h"
+#include "interpolation.h"
+#include "pointtables.h"
 #include "le.h"
 #include "os.h"
 #include "result_codes.h"
@@ -305,6 +307,51 @@ int32_t CoreMotionModule::testHook(const Command& c) {
         return rc::kWrongInSize;
     }
     return rc::kOk;
+}
+
+/* ---- interpolated motion and simulations (interpolation.h) ------------------ */
+
+int32_t CoreMotionModule::startPath(const Command& c) {
+    PathRequest req;
+    int32_t r = c.id() == kStartLinearIntpl
+                    ? decodeLinearIntpl(c.in.data, c.in.size, cycleSeconds_, &req)
+                : c.id() == kStartCircularIntpl
+                    ? decodeCircularIntpl(c.in.data, c.in.size, cycleSeconds_, &req)
+                    : decodeHelicalIntpl(c.in.data, c.in.size, cycleSeconds_, &req);
+    if (r) return r;
+    std::lock_guard<std::mutex> lock(mu());
+    return state_->intpl->start(*state_, req);
+}
+
+int32_t CoreMotionModule::simulate(const Command& c) {
+    std::lock_guard<std::mutex> lock(mu());
+    const uint32_t id = c.id();
+    const bool linear = id == kSimulateLinearIntplPos || id == kSimulateLinearIntplPosAtTime ||
+                        id == kSimulateLinearIntplTimeAtDist;
+    return linear ? state_->intpl->simulateLinear(*state_, c, cycleSeconds_)
+                  : state_->intpl->simulatePos(*state_, c, cycleSeconds_);
+}
+
+/* ---- point tables (pointtables.h) -------------------------------------------- */
+
+int32_t CoreMotionModule::pointTable(const Command& c) {
+    std::lock_guard<std::mutex> lock(mu());
+    PointTables& t = *state_->tables;
+    switch (c.id()) {
+        case kCreatePVTBuffer: return t.createBuffer(c);
+        case kFreePVTBuffer: return t.freeBuffer(c);
+        case kGetPVTBufferPoints: return t.bufferPoints(c);
+        case kGetPVTBytesPerPoint:
+            if (c.out.size < L::pt::answerSize) return rc::kOutTooSmall;
+            le::putU32(c.out.data, sizeof(PointTables::Point));
+            return rc::kOk;
+        case kPointTableBegin: return t.begin(c);
+        case kPointTableAppend: return t.append(c);
+        case kPointTableStart: return t.start(*state_, c);
+        case kIntplPVTBegin: return t.beginGroup(c);
+        case kIntplPVTAppend: return t.appendGroup(c);
+        default: return t.startGroup(*state_, c);
+    }
 }
 
 }  // namespace zyra::engine

@@ -30,6 +30,11 @@
  *   117 StopJogAtPos; 118 SuperimposeMov; 119 StopSuperimpose;
  *   26-33, 35-42 per-axis settings, 44-72 the parameter records (params.h;
  *   65536 for a refused value, the field marked in the error record).
+ *   100 StartLinearIntpl; 101 StartCircularIntpl; 102 StartHelicalIntpl
+ *   (each plain, on a trigger or on trigger events); 120-125 simulations
+ *   (interpolation.h; records in layout.h, behaviour in README.md).
+ *   126-129 point buffers; 130-132 single-axis PVT/PT/VT/AT tables;
+ *   133-135 multi-axis PVT tables (pointtables.h).
  * Any other id answers 304 (not supported). The names are in the command
  * table (commands()).
  *
@@ -54,6 +59,20 @@
  *   65546 ExecEStop(Level1) while the Final level is active
  *   65620 Wait for a device id that names no live device
  *   65659 command mode outside 0..2
+ *   65631 arc argument out of range (angle, radius, a value not finite)
+ *   65650 circular type code above 11;  65656 helical profile type above 2
+ *   65651/65657 center at the start;  65652 end at the start
+ *   65653/65654 through point at the start / at the end
+ *   65655/65658 no arc or helix through the points (collinear points, end
+ *         not on the circle, radius shorter than half the chord)
+ *   65557 path on an axis that is not idle; 65563 pause of a path axis
+ *   65592 simulated time < 0
+ *   65615 points out of range (a record's count above 4096 / 2048 / 1024
+ *         per message, beyond the buffer, not following the points stored,
+ *         an empty table); 65618 a multi-axis message for other axes;
+ *   65622 freeing the buffer of an axis playing its table; 65627 no buffer;
+ *   65628 buffer already there; 65629 buffer larger than 1 048 576 points;
+ *   65664 a point time not finite or < 0; 65665 a time not after the one before
  * A wait ends with 0, or 65556 when a listed axis lost its servo (off or an
  * alarm) during the motion it waited for.
  *
@@ -147,6 +166,11 @@ private:
     int32_t superimpose(const Command& c);
     int32_t stopSuperimpose(const Command& c);
     int32_t testHook(const Command& c);
+    // Interpolated motion and simulations (interpolation.h).
+    int32_t startPath(const Command& c);
+    int32_t simulate(const Command& c);
+    // Point tables (pointtables.h).
+    int32_t pointTable(const Command& c);
 
     // Parameters (params_commands.cpp).
     int32_t setAxisValue(const Command& c);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "interpolation.h"
+#include "pointtables.h"
 #include "result_codes.h"
 #include "triggers.h"
 
@@ -101,19 +103,27 @@ State::State(Machine& machine, double cycleSeconds)
       scratch_(new Plan[kAxes]) {
     for (uint32_t i = 0; i < kAxes; ++i) axes[i].drive = &machine.axis(i).drive;
     limits.reset(new LimitStatus[kAxes]);
+    intpl = std::make_unique<Interpolator>();
+    tables = std::make_unique<PointTables>();
 }
+
+State::~State() = default;
 
 void State::step(uint64_t cycle, bool* movingBefore) {
     cycles = cycle;
+    // Paths first: they move their axes (interpolation.cpp).
+    if (intpl->busy()) intpl->step(*this, movingBefore);
+    if (tables->busy()) tables->step(*this, movingBefore);
     // One pass over the axes (they are large): step, then the command, for
     // the modules after this one and the drives.
     for (uint32_t i = 0; i < kAxes; ++i) {
-        movingBefore[i] = inMotion(axes[i]);
+        movingBefore[i] = axes[i].pathStepped || inMotion(axes[i]);
         stepAxis(i);
         checkLimits(i);
         writeCommand(i);
     }
     evaluateTriggers(*this);
+    if (intpl->busy()) intpl->afterTriggers(*this);
 }
 
 void State::writeCommand(uint32_t i) {
@@ -124,9 +134,10 @@ void State::writeCommand(uint32_t i) {
 
 void State::stepAxis(uint32_t i) {
     Axis& a = axes[i];
-    a.prevPos = a.st.pos + a.sup.pos;
+    if (!a.pathStepped) a.prevPos = a.st.pos + a.sup.pos;
+    a.pathStepped = false;
     if (a.drive->offline) return;
-    if (a.active) {
+    if (a.active && a.kind != Kind::Path && a.kind != Kind::Table) {
         a.st = a.plan.step();
         a.accFlag = a.plan.accelerating();
         a.decFlag = a.plan.decelerating();
@@ -464,6 +475,14 @@ namespace {
 
 // Stops what the axis does with deceleration dec; detail/op while stopping.
 void stopAxis(Axis& a, double dec, int32_t detail, double cycleSeconds) {
+    if ((a.kind == Kind::Path || a.kind == Kind::Table) && a.active) {
+        // The path (the table) stops as one, along itself (interpolation.cpp,
+        // pointtables.cpp).
+        a.pathStop = true;
+        a.pathStopDec = dec;
+        a.pathStopDetail = detail;
+        return;
+    }
     a.chainJog = false;
     if (a.waiting && !a.active) {
         a.waiting = false;
@@ -526,7 +545,9 @@ int32_t State::pause(const std::vector<uint32_t>& list) {
         const Axis& a = axes[i];
         if (a.drive->offline) return code::kInvalidAxis;
         if (a.paused) continue;
-        const bool running = a.active && !a.stopping && (a.op == kOpPos || a.op == kOpJog);
+        // A path cannot pause (its axes would leave it).
+        const bool running = a.active && !a.stopping && a.kind != Kind::Path && a.kind != Kind::Table &&
+                             (a.op == kOpPos || a.op == kOpJog);
         if (!running) return code::kNotPosOrJogOrVelocity;
     }
     for (uint32_t i : list) {

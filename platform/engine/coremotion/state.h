@@ -49,7 +49,7 @@ enum : int32_t {
     kDetEStop = 702,
 };
 
-enum class Kind : uint8_t { None, Pos, Jog };
+enum class Kind : uint8_t { None, Pos, Jog, Path, Table };
 
 struct Axis {
     // What every cycle reads (step, triggers, status) comes first, together
@@ -90,6 +90,20 @@ struct Axis {
     double staggerValue = std::nan("");
     double staggerMs = 0;
 
+    // Interpolated motion (interpolation.h) and point tables (pointtables.h):
+    // the path the axis belongs to (Kind::Path), whether a path or a table
+    // stepped it this cycle, and a stop asked for on the axis, which the path
+    // (the table) makes as one.
+    int32_t path = -1;
+    bool pathStepped = false;
+    bool pathStop = false;
+    int32_t pathStopDetail = 0;
+    double pathStopDec = 0;
+    // Playing a table (Kind::Table): its time [ms], segment, start, group.
+    double tableMs = 0;
+    uint32_t tableSeg = 0;
+    int32_t tableGroup = -1;
+
     motion::Profile profile;
     motion::Profile jogProfile;
     motion::Profile pendingProfile;
@@ -114,9 +128,13 @@ inline bool inMotion(const Axis& a) {
     return a.active || a.supActive || a.paused || a.waiting || a.stopping || a.sup.pos != 0.0;
 }
 
+class Interpolator;
+class PointTables;
+
 class State {
 public:
     State(Machine& machine, double cycleSeconds);
+    ~State();
 
     /* ---- the cycle ---- */
     /* One cycle: every axis steps and its command goes to the machine, then
@@ -158,6 +176,8 @@ public:
 
     std::unique_ptr<Axis[]> axes;
     std::unique_ptr<Wait[]> waits;  // by device id
+    std::unique_ptr<Interpolator> intpl;  // the paths (interpolation.h)
+    std::unique_ptr<PointTables> tables;  // point buffers and tables (pointtables.h)
     bool estop = false;
     int32_t estopLevel = 0;
     ParamStore params;  // the parameters (26-72) and what acts of them
@@ -166,6 +186,8 @@ public:
     const double cycleSeconds;
 
 private:
+    friend class Interpolator;
+    friend class PointTables;
     void stepAxis(uint32_t i);
     /* After the step: soft limits and limit switches (limits.cpp). */
     void checkLimits(uint32_t i);

@@ -363,6 +363,19 @@ def test_no_device_answers_301(seam):
 
 # ---- names, members, constants --------------------------------------------------------------
 
+# Interpolated motion, simulations and point tables.
+MOTION_INTPL_NAMES = (
+    [f"Start{kind}IntplPos{form}" for kind in ("Linear", "Helical") for form in ("", "_Trigger", "_TriggerEvents")]
+    + [f"Start{kind}IntplMov{form}" for kind in ("Linear", "Helical") for form in ("", "_Trigger", "_TriggerEvents")]
+    + [f"StartCircularIntpl{k}_{shape}{form}" for k in ("Pos", "Mov")
+       for shape in ("CenterAndLength", "CenterAndEnd", "ThroughAndEnd", "LengthAndEnd", "RadiusAndEnd",
+                     "ThroughAndEnd3D")
+       for form in ("", "_Trigger", "_TriggerEvents")]
+    + ["SimulatePos", "SimulatePosAtTime", "SimulateTimeAtPos", "SimulateLinearIntplPos",
+       "SimulatePosAtTime_LinearIntpl", "SimulateTimeAtDist_LinearIntpl",
+       "CreatePVTBuffer", "FreePVTBuffer", "GetPVTBufferPoints", "GetPVTBytesPerPoint",
+       "StartPVT", "StartPT", "StartVT", "StartAT", "StartPVT_Intpl"])
+
 NAMES = {
     "CoreMotion": ["GetLibVersion", "IsDeviceValid", "GetVersion", "GetStatus", "ErrorToString",
                    "ClearVibrationStatus", "ClearVibrationStatus_AxisSel", "ExecEStop",
@@ -384,7 +397,7 @@ NAMES = {
                "Wait_AxisSel_TimeMilli", "Wait_WaitCondition", "Wait_WaitCondition_TimeMilli",
                "OverridePos", "OverrideMov", "OverrideVel", "OverrideAcc", "OverrideDec",
                "OverrideJerkAcc", "OverrideJerkDec", "OverrideProfile", "StopJogAtPos",
-               "SuperimposeMov", "StopSuperimpose", "StopSuperimpose_AxisSel"],
+               "SuperimposeMov", "StopSuperimpose", "StopSuperimpose_AxisSel"] + MOTION_INTPL_NAMES,
     "Home": ["IsDeviceValid"], "Velocity": ["IsDeviceValid"], "Torque": ["IsDeviceValid"],
     "Sync": ["IsDeviceValid"],
     "Config": ["IsDeviceValid"]
