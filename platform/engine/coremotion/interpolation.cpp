@@ -573,8 +573,10 @@ void Interpolator::step(State& state, bool* movingBefore) {
         }
         if (waiting_[slot]) continue;  // its trigger has not fired
         if (state.estop && !p.stopping) {
+            // The path stops as one: with the largest e-stop deceleration of its axes.
             stopAsked = true;
-            stopDecel = kQuickStopDec;
+            for (uint32_t k = 0; k < p.count; ++k)
+                stopDecel = std::max(stopDecel, state.params.settings(p.axes[k]).eStopDec);
             stopDetail = kDetEStop;
         }
         if (stopAsked && !p.stopping) {

@@ -29,11 +29,9 @@
 namespace zyra::engine::coremotion {
 
 constexpr uint32_t kAxes = layout::kMaxAxes;
-// Decelerations of the stops that do not take one [u/s^2].
-constexpr double kQuickStopDec = 100000.0;
+// Deceleration of the stops that do not take one [u/s^2] (quick and
+// emergency stops take theirs from the parameters).
 constexpr double kDefaultDec = 10000.0;
-// inPos window around the target [u].
-constexpr double kInPosWidth = 1e-6;
 // An endless jog is planned this long [s].
 constexpr double kJogSeconds = 1e6;
 
