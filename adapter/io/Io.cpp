@@ -74,124 +74,128 @@ const char* Io::ErrorToString(int errorCode) {
     return FormatErrorText(errorCode, result, gErrorMessage, gErrorResult, sizeof gErrorResult);
 }
 
-int Io::GetOutBytes(int addr, int size, int* data) {
-    return ReadBytes(size, data, [&](uint8_t* b) { return native_->GetOutBytes(addr, size, b); });
+int Io::GetOutBytes(int addr, int size, int* out) {
+    return ReadBytes(size, out, [&](uint8_t* b) { return native_->GetOutBytes(addr, size, b); });
 }
 
-int Io::GetInBytes(int addr, int size, int* data) {
-    return ReadBytes(size, data, [&](uint8_t* b) { return native_->GetInBytes(addr, size, b); });
+int Io::GetInBytes(int addr, int size, int* out) {
+    return ReadBytes(size, out, [&](uint8_t* b) { return native_->GetInBytes(addr, size, b); });
 }
 
-int Io::GetOutBytesEx(int addr, int size, int* data) {
-    return ReadBytes(size, data, [&](uint8_t* b) { return native_->GetOutBytesEx(addr, size, b); });
+int Io::GetOutBytesEx(int addr, int size, int* out) {
+    return ReadBytes(size, out, [&](uint8_t* b) { return native_->GetOutBytesEx(addr, size, b); });
 }
 
-int Io::GetInBytesEx(int addr, int size, int* data) {
-    return ReadBytes(size, data, [&](uint8_t* b) { return native_->GetInBytesEx(addr, size, b); });
+int Io::GetInBytesEx(int addr, int size, int* out) {
+    return ReadBytes(size, out, [&](uint8_t* b) { return native_->GetInBytesEx(addr, size, b); });
 }
 
-int Io::SetOutBytes(int addr, int size, int* data) {
-    return WriteBytes(size, data, [&](const uint8_t* b) { return native_->SetOutBytes(addr, size, b); });
+int Io::SetOutBytes(int addr, int size, int* values) {
+    return WriteBytes(size, values, [&](const uint8_t* b) { return native_->SetOutBytes(addr, size, b); });
 }
 
-int Io::SetOutBytesEx(int addr, int size, int* data) {
-    return WriteBytes(size, data, [&](const uint8_t* b) { return native_->SetOutBytesEx(addr, size, b); });
+int Io::SetOutBytesEx(int addr, int size, int* values) {
+    return WriteBytes(size, values, [&](const uint8_t* b) { return native_->SetOutBytesEx(addr, size, b); });
 }
 
-int Io::GetInitialOutBytesInterruptId(int addr, int size, int* data) {
-    return ReadBytes(size, data, [&](uint8_t* b) { return native_->GetInitialOutBytesInterruptId(addr, size, b); });
+int Io::GetInitialOutBytesInterruptId(int addr, int size, int* out) {
+    return ReadBytes(size, out, [&](uint8_t* b) { return native_->GetInitialOutBytesInterruptId(addr, size, b); });
 }
 
-int Io::SetOutBits(PyObject* addrs, PyObject* bits, PyObject* data, int count) {
+int Io::SetOutBits(PyObject* addrs, PyObject* bits, PyObject* values, int count) {
     if (count <= 0) return ErrorCode::ArgumentOutOfRange;
     std::vector<int32_t> a, b, d;
     if (int r = lists::ReadInt32(addrs, count, &a)) return r;
     if (int r = lists::ReadInt32(bits, count, &b)) return r;
-    if (int r = lists::ReadInt32(data, count, &d)) return r;
-    std::vector<uint8_t> values(d.begin(), d.end());
-    return native_->SetOutBits(a.data(), b.data(), values.data(), count);
+    if (int r = lists::ReadInt32(values, count, &d)) return r;
+    // Any non-zero value sets the bit (not only its low 8 bits).
+    std::vector<uint8_t> flags(d.size());
+    for (size_t i = 0; i < d.size(); ++i) flags[i] = d[i] != 0 ? 1 : 0;
+    return native_->SetOutBits(a.data(), b.data(), flags.data(), count);
 }
 
-int Io::SetOutBitsEx(PyObject* addrs, PyObject* bits, PyObject* data, int count) {
+int Io::SetOutBitsEx(PyObject* addrs, PyObject* bits, PyObject* values, int count) {
     if (count <= 0) return ErrorCode::ArgumentOutOfRange;
     std::vector<int32_t> a, b, d;
     if (int r = lists::ReadInt32(addrs, count, &a)) return r;
     if (int r = lists::ReadInt32(bits, count, &b)) return r;
-    if (int r = lists::ReadInt32(data, count, &d)) return r;
-    std::vector<uint8_t> values(d.begin(), d.end());
-    return native_->SetOutBitsEx(a.data(), b.data(), values.data(), count);
+    if (int r = lists::ReadInt32(values, count, &d)) return r;
+    // Any non-zero value sets the bit (not only its low 8 bits).
+    std::vector<uint8_t> flags(d.size());
+    for (size_t i = 0; i < d.size(); ++i) flags[i] = d[i] != 0 ? 1 : 0;
+    return native_->SetOutBitsEx(a.data(), b.data(), flags.data(), count);
 }
 
-int Io::GetOutByte(int addr, int* data) {
+int Io::GetOutByte(int addr, int* out) {
     uint8_t b = 0;
-    int r = native_->GetOutByte(addr, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetOutByte(addr, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int Io::GetInByte(int addr, int* data) {
+int Io::GetInByte(int addr, int* out) {
     uint8_t b = 0;
-    int r = native_->GetInByte(addr, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetInByte(addr, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int Io::GetOutByteEx(int addr, int* data) {
+int Io::GetOutByteEx(int addr, int* out) {
     uint8_t b = 0;
-    int r = native_->GetOutByteEx(addr, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetOutByteEx(addr, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int Io::GetInByteEx(int addr, int* data) {
+int Io::GetInByteEx(int addr, int* out) {
     uint8_t b = 0;
-    int r = native_->GetInByteEx(addr, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetInByteEx(addr, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int Io::GetInitialOutByteInterruptId(int addr, int* data) {
+int Io::GetInitialOutByteInterruptId(int addr, int* out) {
     uint8_t b = 0;
-    int r = native_->GetInitialOutByteInterruptId(addr, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetInitialOutByteInterruptId(addr, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int Io::GetOutBit(int addr, int bit, int* data) {
+int Io::GetOutBit(int addr, int bit, int* out) {
     uint8_t b = 0;
-    int r = native_->GetOutBit(addr, bit, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetOutBit(addr, bit, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int Io::GetInBit(int addr, int bit, int* data) {
+int Io::GetInBit(int addr, int bit, int* out) {
     uint8_t b = 0;
-    int r = native_->GetInBit(addr, bit, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetInBit(addr, bit, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int Io::GetOutBitEx(int addr, int bit, int* data) {
+int Io::GetOutBitEx(int addr, int bit, int* out) {
     uint8_t b = 0;
-    int r = native_->GetOutBitEx(addr, bit, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetOutBitEx(addr, bit, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int Io::GetInBitEx(int addr, int bit, int* data) {
+int Io::GetInBitEx(int addr, int bit, int* out) {
     uint8_t b = 0;
-    int r = native_->GetInBitEx(addr, bit, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetInBitEx(addr, bit, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int Io::SetOutByte(int addr, unsigned char data) { return native_->SetOutByte(addr, data); }
+int Io::SetOutByte(int addr, unsigned char value) { return native_->SetOutByte(addr, value); }
 
-int Io::SetOutByteEx(int addr, unsigned char data) { return native_->SetOutByteEx(addr, data); }
+int Io::SetOutByteEx(int addr, unsigned char value) { return native_->SetOutByteEx(addr, value); }
 
-int Io::SetOutBit(int addr, int bit, unsigned char data) { return native_->SetOutBit(addr, bit, data); }
+int Io::SetOutBit(int addr, int bit, unsigned char value) { return native_->SetOutBit(addr, bit, value); }
 
-int Io::SetOutBitEx(int addr, int bit, unsigned char data) { return native_->SetOutBitEx(addr, bit, data); }
+int Io::SetOutBitEx(int addr, int bit, unsigned char value) { return native_->SetOutBitEx(addr, bit, value); }
 
 int Io::SetOutAnalogDataChar(int addr, signed char value) { return native_->SetOutAnalogDataChar(addr, static_cast<int8_t>(value)); }
 
@@ -385,39 +389,39 @@ int Io::GetInAnalogDataUIntEx(int addr, unsigned int* value) {
     return r;
 }
 
-int Io::SetInitialOutByte(int addr, unsigned char data, unsigned char enable) {
-    return native_->SetInitialOutByte(addr, data, enable);
+int Io::SetInitialOutByte(int addr, unsigned char value, unsigned char enable) {
+    return native_->SetInitialOutByte(addr, value, enable);
 }
 
-int Io::SetInitialOutBytes(int addr, int size, int* data, int* enable) {
+int Io::SetInitialOutBytes(int addr, int size, int* values, int* enable) {
     if (size < 1 || size > kMaxArray) return ErrorCode::ArgumentOutOfRange;
     std::vector<uint8_t> d(static_cast<size_t>(size)), e(static_cast<size_t>(size));
     for (int i = 0; i < size; ++i) {
-        if (data) d[static_cast<size_t>(i)] = static_cast<uint8_t>(data[i]);
+        if (values) d[static_cast<size_t>(i)] = static_cast<uint8_t>(values[i]);
         if (enable) e[static_cast<size_t>(i)] = static_cast<uint8_t>(enable[i]);
     }
-    return native_->SetInitialOutBytes(addr, size, data ? d.data() : nullptr,
+    return native_->SetInitialOutBytes(addr, size, values ? d.data() : nullptr,
                                        enable ? e.data() : nullptr);
 }
 
-int Io::GetInitialOutByte(int addr, int* data, int* enable) {
+int Io::GetInitialOutByte(int addr, int* out, int* enable) {
     uint8_t d = 0, e = 0;
-    int r = native_->GetInitialOutByte(addr, data ? &d : nullptr, enable ? &e : nullptr);
+    int r = native_->GetInitialOutByte(addr, out ? &d : nullptr, enable ? &e : nullptr);
     if (r == 0) {
-        *data = d;
+        *out = d;
         *enable = e;
     }
     return r;
 }
 
-int Io::GetInitialOutBytes(int addr, int size, int* data, int* enable) {
+int Io::GetInitialOutBytes(int addr, int size, int* out, int* enable) {
     if (size < 1 || size > kMaxArray) return ErrorCode::ArgumentOutOfRange;
     std::vector<uint8_t> d(static_cast<size_t>(size)), e(static_cast<size_t>(size));
-    int r = native_->GetInitialOutBytes(addr, size, data ? d.data() : nullptr,
+    int r = native_->GetInitialOutBytes(addr, size, out ? d.data() : nullptr,
                                         enable ? e.data() : nullptr);
     if (r == 0)
         for (int i = 0; i < size; ++i) {
-            data[i] = d[static_cast<size_t>(i)];
+            out[i] = d[static_cast<size_t>(i)];
             enable[i] = e[static_cast<size_t>(i)];
         }
     return r;

@@ -74,77 +74,81 @@ const char* UserMemory::ErrorToString(int errorCode) {
     return FormatErrorText(errorCode, result, gErrorMessage, gErrorResult, sizeof gErrorResult);
 }
 
-int UserMemory::GetMBytes(int addr, int size, int* data) {
-    return ReadBytes(size, data, [&](uint8_t* b) { return native_->GetMBytes(addr, size, b); });
+int UserMemory::GetMBytes(int addr, int size, int* out) {
+    return ReadBytes(size, out, [&](uint8_t* b) { return native_->GetMBytes(addr, size, b); });
 }
 
-int UserMemory::GetMBytesEx(int addr, int size, int* data) {
-    return ReadBytes(size, data, [&](uint8_t* b) { return native_->GetMBytesEx(addr, size, b); });
+int UserMemory::GetMBytesEx(int addr, int size, int* out) {
+    return ReadBytes(size, out, [&](uint8_t* b) { return native_->GetMBytesEx(addr, size, b); });
 }
 
-int UserMemory::SetMBytes(int addr, int size, int* data) {
-    return WriteBytes(size, data, [&](const uint8_t* b) { return native_->SetMBytes(addr, size, b); });
+int UserMemory::SetMBytes(int addr, int size, int* values) {
+    return WriteBytes(size, values, [&](const uint8_t* b) { return native_->SetMBytes(addr, size, b); });
 }
 
-int UserMemory::SetMBytesEx(int addr, int size, int* data) {
-    return WriteBytes(size, data, [&](const uint8_t* b) { return native_->SetMBytesEx(addr, size, b); });
+int UserMemory::SetMBytesEx(int addr, int size, int* values) {
+    return WriteBytes(size, values, [&](const uint8_t* b) { return native_->SetMBytesEx(addr, size, b); });
 }
 
-int UserMemory::SetMBits(PyObject* addrs, PyObject* bits, PyObject* data, int count) {
+int UserMemory::SetMBits(PyObject* addrs, PyObject* bits, PyObject* values, int count) {
     if (count <= 0) return ErrorCode::ArgumentOutOfRange;
     std::vector<int32_t> a, b, d;
     if (int r = lists::ReadInt32(addrs, count, &a)) return r;
     if (int r = lists::ReadInt32(bits, count, &b)) return r;
-    if (int r = lists::ReadInt32(data, count, &d)) return r;
-    std::vector<uint8_t> values(d.begin(), d.end());
-    return native_->SetMBits(a.data(), b.data(), values.data(), count);
+    if (int r = lists::ReadInt32(values, count, &d)) return r;
+    // Any non-zero value sets the bit (not only its low 8 bits).
+    std::vector<uint8_t> flags(d.size());
+    for (size_t i = 0; i < d.size(); ++i) flags[i] = d[i] != 0 ? 1 : 0;
+    return native_->SetMBits(a.data(), b.data(), flags.data(), count);
 }
 
-int UserMemory::SetMBitsEx(PyObject* addrs, PyObject* bits, PyObject* data, int count) {
+int UserMemory::SetMBitsEx(PyObject* addrs, PyObject* bits, PyObject* values, int count) {
     if (count <= 0) return ErrorCode::ArgumentOutOfRange;
     std::vector<int32_t> a, b, d;
     if (int r = lists::ReadInt32(addrs, count, &a)) return r;
     if (int r = lists::ReadInt32(bits, count, &b)) return r;
-    if (int r = lists::ReadInt32(data, count, &d)) return r;
-    std::vector<uint8_t> values(d.begin(), d.end());
-    return native_->SetMBitsEx(a.data(), b.data(), values.data(), count);
+    if (int r = lists::ReadInt32(values, count, &d)) return r;
+    // Any non-zero value sets the bit (not only its low 8 bits).
+    std::vector<uint8_t> flags(d.size());
+    for (size_t i = 0; i < d.size(); ++i) flags[i] = d[i] != 0 ? 1 : 0;
+    return native_->SetMBitsEx(a.data(), b.data(), flags.data(), count);
 }
 
-int UserMemory::GetMByte(int addr, int* data) {
+int UserMemory::GetMByte(int addr, int* out) {
     uint8_t b = 0;
-    int r = native_->GetMByte(addr, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetMByte(addr, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int UserMemory::GetMByteEx(int addr, int* data) {
+int UserMemory::GetMByteEx(int addr, int* out) {
     uint8_t b = 0;
-    int r = native_->GetMByteEx(addr, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetMByteEx(addr, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int UserMemory::GetMBit(int addr, int bit, int* data) {
+int UserMemory::GetMBit(int addr, int bit, int* out) {
     uint8_t b = 0;
-    int r = native_->GetMBit(addr, bit, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetMBit(addr, bit, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int UserMemory::GetMBitEx(int addr, int bit, int* data) {
+int UserMemory::GetMBitEx(int addr, int bit, int* out) {
     uint8_t b = 0;
-    int r = native_->GetMBitEx(addr, bit, data ? &b : nullptr);
-    if (r == 0) *data = b;
+    int r = native_->GetMBitEx(addr, bit, out ? &b : nullptr);
+    if (r == 0) *out = b;
     return r;
 }
 
-int UserMemory::SetMByte(int addr, unsigned char data) { return native_->SetMByte(addr, data); }
+int UserMemory::SetMByte(int addr, unsigned char value) { return native_->SetMByte(addr, value); }
 
-int UserMemory::SetMByteEx(int addr, unsigned char data) { return native_->SetMByteEx(addr, data); }
+int UserMemory::SetMByteEx(int addr, unsigned char value) { return native_->SetMByteEx(addr, value); }
 
-int UserMemory::SetMBit(int addr, int bit, unsigned char data) { return native_->SetMBit(addr, bit, data); }
+int UserMemory::SetMBit(int addr, int bit, unsigned char value) { return native_->SetMBit(addr, bit, value); }
 
-int UserMemory::SetMBitEx(int addr, int bit, unsigned char data) { return native_->SetMBitEx(addr, bit, data); }
+int UserMemory::SetMBitEx(int addr, int bit, unsigned char value) { return native_->SetMBitEx(addr, bit, value); }
 
 int UserMemory::SetMAnalogDataChar(int addr, signed char value) { return native_->SetMAnalogDataChar(addr, static_cast<int8_t>(value)); }
 

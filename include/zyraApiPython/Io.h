@@ -37,28 +37,28 @@ public:
     // "[0x%08x] : <message>", or "ErrorToString Failed :[%08x]".
     static const char* ErrorToString(int errorCode);
 
-    int GetOutBytes(int addr, int size, int* data);
-    int GetInBytes(int addr, int size, int* data);
-    int GetOutBytesEx(int addr, int size, int* data);
-    int GetInBytesEx(int addr, int size, int* data);
-    int SetOutBytes(int addr, int size, int* data);
-    int SetOutBytesEx(int addr, int size, int* data);
-    int GetInitialOutBytesInterruptId(int addr, int size, int* data);
-    int SetOutBits(PyObject* addrs, PyObject* bits, PyObject* data, int count);
-    int SetOutBitsEx(PyObject* addrs, PyObject* bits, PyObject* data, int count);
-    int GetOutByte(int addr, int* data);
-    int GetInByte(int addr, int* data);
-    int GetOutByteEx(int addr, int* data);
-    int GetInByteEx(int addr, int* data);
-    int GetInitialOutByteInterruptId(int addr, int* data);
-    int GetOutBit(int addr, int bit, int* data);
-    int GetInBit(int addr, int bit, int* data);
-    int GetOutBitEx(int addr, int bit, int* data);
-    int GetInBitEx(int addr, int bit, int* data);
-    int SetOutByte(int addr, unsigned char data);
-    int SetOutByteEx(int addr, unsigned char data);
-    int SetOutBit(int addr, int bit, unsigned char data);
-    int SetOutBitEx(int addr, int bit, unsigned char data);
+    int GetOutBytes(int addr, int size, int* out);
+    int GetInBytes(int addr, int size, int* out);
+    int GetOutBytesEx(int addr, int size, int* out);
+    int GetInBytesEx(int addr, int size, int* out);
+    int SetOutBytes(int addr, int size, int* values);
+    int SetOutBytesEx(int addr, int size, int* values);
+    int GetInitialOutBytesInterruptId(int addr, int size, int* out);
+    int SetOutBits(PyObject* addrs, PyObject* bits, PyObject* values, int count);
+    int SetOutBitsEx(PyObject* addrs, PyObject* bits, PyObject* values, int count);
+    int GetOutByte(int addr, int* out);
+    int GetInByte(int addr, int* out);
+    int GetOutByteEx(int addr, int* out);
+    int GetInByteEx(int addr, int* out);
+    int GetInitialOutByteInterruptId(int addr, int* out);
+    int GetOutBit(int addr, int bit, int* out);
+    int GetInBit(int addr, int bit, int* out);
+    int GetOutBitEx(int addr, int bit, int* out);
+    int GetInBitEx(int addr, int bit, int* out);
+    int SetOutByte(int addr, unsigned char value);
+    int SetOutByteEx(int addr, unsigned char value);
+    int SetOutBit(int addr, int bit, unsigned char value);
+    int SetOutBitEx(int addr, int bit, unsigned char value);
     int SetOutAnalogDataChar(int addr, signed char value);
     int SetOutAnalogDataUChar(int addr, unsigned char value);
     int SetOutAnalogDataShort(int addr, short value);
@@ -95,10 +95,10 @@ public:
     int GetInAnalogDataUShortEx(int addr, unsigned int* value);
     int GetInAnalogDataIntEx(int addr, int* value);
     int GetInAnalogDataUIntEx(int addr, unsigned int* value);
-    int SetInitialOutByte(int addr, unsigned char data, unsigned char enable);
-    int SetInitialOutBytes(int addr, int size, int* data, int* enable);
-    int GetInitialOutByte(int addr, int* data, int* enable);
-    int GetInitialOutBytes(int addr, int size, int* data, int* enable);
+    int SetInitialOutByte(int addr, unsigned char value, unsigned char enable);
+    int SetInitialOutBytes(int addr, int size, int* values, int* enable);
+    int GetInitialOutByte(int addr, int* out, int* enable);
+    int GetInitialOutBytes(int addr, int size, int* out, int* enable);
 
 #ifndef SWIG
     Io(const Io&) = delete;

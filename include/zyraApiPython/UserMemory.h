@@ -37,20 +37,20 @@ public:
     // "[0x%08x] : <message>", or "ErrorToString Failed :[%08x]".
     static const char* ErrorToString(int errorCode);
 
-    int GetMBytes(int addr, int size, int* data);
-    int GetMBytesEx(int addr, int size, int* data);
-    int SetMBytes(int addr, int size, int* data);
-    int SetMBytesEx(int addr, int size, int* data);
-    int SetMBits(PyObject* addrs, PyObject* bits, PyObject* data, int count);
-    int SetMBitsEx(PyObject* addrs, PyObject* bits, PyObject* data, int count);
-    int GetMByte(int addr, int* data);
-    int GetMByteEx(int addr, int* data);
-    int GetMBit(int addr, int bit, int* data);
-    int GetMBitEx(int addr, int bit, int* data);
-    int SetMByte(int addr, unsigned char data);
-    int SetMByteEx(int addr, unsigned char data);
-    int SetMBit(int addr, int bit, unsigned char data);
-    int SetMBitEx(int addr, int bit, unsigned char data);
+    int GetMBytes(int addr, int size, int* out);
+    int GetMBytesEx(int addr, int size, int* out);
+    int SetMBytes(int addr, int size, int* values);
+    int SetMBytesEx(int addr, int size, int* values);
+    int SetMBits(PyObject* addrs, PyObject* bits, PyObject* values, int count);
+    int SetMBitsEx(PyObject* addrs, PyObject* bits, PyObject* values, int count);
+    int GetMByte(int addr, int* out);
+    int GetMByteEx(int addr, int* out);
+    int GetMBit(int addr, int bit, int* out);
+    int GetMBitEx(int addr, int bit, int* out);
+    int SetMByte(int addr, unsigned char value);
+    int SetMByteEx(int addr, unsigned char value);
+    int SetMBit(int addr, int bit, unsigned char value);
+    int SetMBitEx(int addr, int bit, unsigned char value);
     int SetMAnalogDataChar(int addr, signed char value);
     int SetMAnalogDataUChar(int addr, unsigned char value);
     int SetMAnalogDataShort(int addr, short value);
