@@ -162,3 +162,41 @@ def test_a_cam_switch_follows_its_axis(wired):
         assert wait_until(lambda: bit(io.GetInBitEx, 30, 0) == 0)
     finally:
         cm.axisControl.SetServoOn(3, 0)
+
+
+def test_a_move_waits_for_a_wired_input_bit(wired):
+    """Module 10 starts a move when input 10.0 comes on; the test turns it on
+    through its output 0.0 and the machine's wiring."""
+    io, device = wired
+    cm = Z.CoreMotion(device)
+    try:
+        assert cm.axisControl.SetServoOn(2, 1) == 0
+        events = Z.TriggerEvents()
+        events.numEvents = 1
+        event = events.GetEvent(0)
+        event.inputFunction = Z.TriggerEventInputFunction_IOBit
+        event.input_ioBit.byteAddress, event.input_ioBit.bitAddress = 10, 0
+        event.input_ioBit.ioSourceType = Z.IOSourceType_Input
+        assert events.SetEvent(0, event)
+        cmd = Z.Motion_PosCommand()
+        cmd.axis, cmd.target = 2, 50.0
+        cmd.profile = Z.Profile.SetupTrapezoidal(1000.0, 10000.0, 10000.0)
+        assert cm.motion.StartPos_TriggerEvents(cmd, events) == 0
+        status = Z.CoreMotionStatus()
+
+        def state():
+            assert cm.GetStatus(status) == 0
+            return status.GetAxesStatus(2)
+
+        # It waits: its trigger state holds over many cycles.
+        assert cm.GetStatus(status) == 0
+        start = status.GetCycleCounter(0)
+        assert wait_until(lambda: cm.GetStatus(status) == 0
+                          and status.GetCycleCounter(0) > start + 20)
+        assert state().posCmd == 0.0
+        assert io.SetOutBit(0, 0, 1) == 0
+        assert cm.motion.Wait_TimeMilli(2, 5000) == 0
+        assert state().posCmd == 50.0
+    finally:
+        cm.axisControl.SetServoOn(2, 0)
+        io.SetOutBit(0, 0, 0)
