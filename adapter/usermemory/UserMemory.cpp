@@ -3,6 +3,7 @@
 #include "zyraApiPython/UserMemory.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "ErrorText.h"
@@ -15,6 +16,7 @@ namespace {
 
 char gErrorMessage[1024];
 char gErrorResult[1024];
+char gApiLogResult[65536];
 
 constexpr int kMaxArray = 253952;
 
@@ -67,6 +69,20 @@ PyObject* UserMemory::GetVersion() {
     int32_t major = 0, minor = 0, revision = 0, fix = 0;
     int result = native_->GetVersion(&major, &minor, &revision, &fix);
     return Py_BuildValue("(iiiii)", result, major, minor, revision, fix);
+}
+
+const char* UserMemory::ApiLogToString(PyObject* record, int length) {
+    std::vector<uint32_t> items;
+    int result = lists::ReadUInt32(record, length, &items);
+    if (result == 0) {
+        std::vector<uint8_t> bytes(items.begin(), items.end());  // the low byte of each
+        result = zyraApi::UserMemory::ApiLogToString(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                gApiLogResult, sizeof gApiLogResult);
+    }
+    if (result != 0)
+        std::snprintf(gApiLogResult, sizeof gApiLogResult, "ApiLogToString failed :[%08x]",
+                      static_cast<unsigned>(result));
+    return gApiLogResult;
 }
 
 const char* UserMemory::ErrorToString(int errorCode) {

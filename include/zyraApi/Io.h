@@ -36,6 +36,12 @@ public:
     // Text of a result code. Wide: size in characters; narrow: bytes.
     static int32_t ErrorToString(int32_t errorCode, char16_t* text, uint32_t size);
     static int32_t ErrorToString(int32_t errorCode, char* text, uint32_t size);
+    // Text of one API-log record of this module (32-byte header and payload,
+    // length bytes in all). Wide: size in characters; narrow: bytes.
+    static int32_t ApiLogToString(const uint8_t* record, uint32_t length, char16_t* text,
+                                  uint32_t size);
+    static int32_t ApiLogToString(const uint8_t* record, uint32_t length, char* text,
+                                  uint32_t size);
 
     // ---- by command -----------------------------------------------------------
     int32_t SetOutBit(int32_t addr, int32_t bit, uint8_t data);

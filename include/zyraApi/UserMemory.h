@@ -31,6 +31,12 @@ public:
 
     static int32_t ErrorToString(int32_t errorCode, char16_t* text, uint32_t size);
     static int32_t ErrorToString(int32_t errorCode, char* text, uint32_t size);
+    // Text of one API-log record of this module (32-byte header and payload,
+    // length bytes in all). Wide: size in characters; narrow: bytes.
+    static int32_t ApiLogToString(const uint8_t* record, uint32_t length, char16_t* text,
+                                  uint32_t size);
+    static int32_t ApiLogToString(const uint8_t* record, uint32_t length, char* text,
+                                  uint32_t size);
 
     // ---- by command (single values are range-checked by the engine) -------------
     int32_t SetMBit(int32_t addr, int32_t bit, uint8_t data);

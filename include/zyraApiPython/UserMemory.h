@@ -36,6 +36,9 @@ public:
     PyObject* GetVersion();
     // "[0x%08x] : <message>", or "ErrorToString Failed :[%08x]".
     static const char* ErrorToString(int errorCode);
+    // An API-log record given as a list of `length` ints (bytes); on failure
+    // "ApiLogToString failed :[%08x]".
+    static const char* ApiLogToString(PyObject* record, int length);
 
     int GetMBytes(int addr, int size, int* out);
     int GetMBytesEx(int addr, int size, int* out);
