@@ -200,3 +200,10 @@ def test_a_move_waits_for_a_wired_input_bit(wired):
     finally:
         cm.axisControl.SetServoOn(2, 0)
         io.SetOutBit(0, 0, 0)
+
+
+def test_the_engine_lists_both_modules(device):
+    one = Z.ModuleInfo()
+    for module, name in ((14, "IO"), (18, "UserMemory")):
+        assert device.GetModuleInfo(module, one) == 0
+        assert (one.id, one.type, one.moduleName) == (module, Z.ModuleType_Platform, name)
