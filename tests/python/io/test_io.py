@@ -98,6 +98,16 @@ def test_texts_and_codes():
         "[0x00014002] : IOApi Error: Parameter settings are invalid.")
     assert Z.IOErrorCode_IOCountOutOfRange == 81921
     assert Z.Io.GetLibVersion() == (0, 3, 6, 0, 0)
+    # An API-log request of SetOutBits: header (command 4, version 3.6.0,
+    # module 14, request, result 0, payload 12), then the record.
+    payload = [3, 0, 0, 0, 3, 0, 0x80, 0, 1, 0x80, 0, 1]
+    record = [4, 0, 0, 3, 6, 0, 14, 0] + [0] * 4 + [12, 0, 0, 0] + [0] * 16 + payload
+    assert Z.Io.ApiLogToString(record, len(record)) == (
+        "SetOutBits: addr: 3, size: 3, set[0->2]: 0x80 0x00 0x01, data[0->2]: 0x80 0x00 0x01")
+    record[6] = 18
+    assert Z.Io.ApiLogToString(record, len(record)) == "ApiLogToString failed :[0000012e]"
+    mem = [6, 0, 0, 3, 6, 0, 18, 1] + [0] * 4 + [13, 0, 0, 0] + [0] * 16 + [7] + [0] * 11 + [0x80]
+    assert Z.UserMemory.ApiLogToString(mem, len(mem)) == "GetMByte: addr: 7, data: 0x80"
 
 
 # ---- end to end ----------------------------------------------------------------------
