@@ -21,6 +21,8 @@ echo "== Engine cycle with paths and point tables against 128 independent moves 
 "$(find build/bench -name bench_intpl_cycle -type f -perm -u+x | head -n 1)"
 echo "== Python"
 python bench/bench_python.py --baseline "$baseline"
+echo "== Process I/O (Python, against a plain copy and a plain call)"
+python bench/bench_io.py
 echo "== Core motion (Python, recording seam)"
 python bench/bench_coremotion.py
 echo "== Profile planner (C++ cost, accuracy against a time-optimal reference)"

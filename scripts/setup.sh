@@ -12,6 +12,8 @@ PY=${PYTHON:-python3}
 need_apt=()
 command -v g++ >/dev/null 2>&1 || need_apt+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need_apt+=(libgtest-dev)
+# The engine reads its machine description (TOML) with toml++ (header only).
+[ -f /usr/include/toml++/toml.h ] || need_apt+=(libtomlplusplus-dev)
 if command -v "$PY" >/dev/null 2>&1; then
   "$PY" -c 'import ensurepip, venv' >/dev/null 2>&1 || need_apt+=(python3-venv)
   inc=$("$PY" -c 'import sysconfig; print(sysconfig.get_paths()["include"])')

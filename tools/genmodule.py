@@ -111,6 +111,8 @@ class Module:
 
 def macro(name, lines):
     """A function-like macro whose body is the given lines."""
+    if not lines:
+        return f"#define {name}()"
     width = max([len(f"#define {name}()")] + [len(l) + 4 for l in lines]) + 1
     out = [f"#define {name}()".ljust(width) + "\\"]
     for i, line in enumerate(lines):

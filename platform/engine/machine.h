@@ -79,9 +79,18 @@ public:
 
     MachineAxis& axis(uint32_t i) { return axes_[i]; }
     const MachineAxis& axis(uint32_t i) const { return axes_[i]; }
-    uint8_t* inputs() { return inputs_.get(); }
-    uint8_t* outputs() { return outputs_.get(); }
-    uint8_t* userMemory() { return userMemory_.get(); }
+    uint8_t* inputs() { return inputs_; }
+    uint8_t* outputs() { return outputs_; }
+    uint8_t* userMemory() { return userMemory_; }
+    /* The images live in the engine's named regions, so that what clients
+     * read and write there directly is the same bytes the commands serve:
+     * io holds kInputBytes of inputs, then kOutputBytes of outputs (the
+     * layout of "ZYRAEngineIoShm"); memory holds the user memory. The
+     * current contents are copied in. Null: back into the machine's own
+     * buffers, contents copied out (before a region is unmapped). Only
+     * while no cycle and no command runs (attach, detach). */
+    void placeIoImage(uint8_t* io);
+    void placeUserMemory(uint8_t* memory);
     uint32_t& reg(uint32_t i) { return registers_[i]; }
     /* The world around the drives; fixed while the engine runs. */
     const MachineDescription& description() const { return description_; }
@@ -93,7 +102,10 @@ public:
 private:
     std::mutex mu_;
     std::array<MachineAxis, kAxes> axes_{};
-    std::unique_ptr<uint8_t[]> inputs_, outputs_, userMemory_;
+    std::unique_ptr<uint8_t[]> ownInputs_, ownOutputs_, ownUserMemory_;
+    uint8_t* inputs_;
+    uint8_t* outputs_;
+    uint8_t* userMemory_;
     std::array<uint32_t, kRegisters> registers_{};
     MachineDescription description_;
 };

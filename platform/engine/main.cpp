@@ -1,11 +1,18 @@
 // ZYRAEngine: the simulated engine process.
 //
-//   ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks] [--no-realtime]
+//   ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks] [--machine FILE]
+//              [--no-realtime]
 //   ZYRAEngine --help
 //
 // --test-hooks (or ZYRA_ENGINE_TEST_HOOKS=1 in the environment) lets tests
 // reach the modules' test-hook commands (module 10: axis offline switch,
 // amplifier alarm); without it they answer 304 like unknown commands.
+//
+// --machine FILE (or ZYRA_ENGINE_MACHINE=FILE in the environment, which an
+// engine started by the device library inherits) reads the machine
+// description (switches, wiring, cam switches; README.md); a file with a
+// fault is refused with its name, line and reason, and the engine does not
+// start. Without one the built-in machine is used.
 //
 // The cycle thread runs under SCHED_FIFO with the memory locked when the
 // process may (README.md, "The cycle"); --no-realtime (or
@@ -31,7 +38,8 @@ namespace {
 
 void usage(FILE* to) {
     std::fprintf(to,
-                 "usage: ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks] [--no-realtime]\n"
+                 "usage: ZYRAEngine [--namespace NS] [--cycle-us N] [--test-hooks] [--machine FILE]\n"
+                 "                  [--no-realtime]\n"
                  "       ZYRAEngine --help\n"
                  "  --namespace NS  engine namespace, [A-Za-z0-9_.-]{1,64}\n"
                  "                  (default: $%s, else u<uid>)\n"
@@ -41,6 +49,8 @@ void usage(FILE* to) {
                  "                  memory (also ZYRA_ENGINE_REALTIME=0); by default it\n"
                  "                  runs under SCHED_FIFO with the memory locked when the\n"
                  "                  process may, and says so in one line when it may not\n"
+                 "  --machine FILE  the machine description (TOML; default: $ZYRA_ENGINE_MACHINE,\n"
+                 "                  else the built-in machine)\n"
                  "  --help          print this text and exit\n"
                  "Started by the device library, it writes its messages to\n"
                  "$XDG_STATE_HOME/zyra/ZYRAEngine-NS.log (default ~/.local/state).\n",
@@ -48,7 +58,7 @@ void usage(FILE* to) {
 }
 
 bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config, bool* testHooks,
-               bool* help) {
+               bool* help, std::string* machineFile) {
     bool haveNs = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -56,7 +66,7 @@ bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config, bool* 
             *help = true;
             return true;
         }
-        if ((arg == "--namespace" || arg == "--cycle-us") && i + 1 >= argc) {
+        if ((arg == "--namespace" || arg == "--cycle-us" || arg == "--machine") && i + 1 >= argc) {
             std::fprintf(stderr, "ZYRAEngine: %s needs a value\n", arg.c_str());
             return false;
         }
@@ -64,6 +74,8 @@ bool parseArgs(int argc, char** argv, zyra::engine::EngineConfig* config, bool* 
             *testHooks = true;
         } else if (arg == "--no-realtime") {
             config->realtime = false;
+        } else if (arg == "--machine") {
+            *machineFile = argv[++i];
         } else if (arg == "--namespace") {
             config->ns = argv[++i];
             haveNs = true;
@@ -105,13 +117,23 @@ int main(int argc, char** argv) {
     const char* hooks = std::getenv("ZYRA_ENGINE_TEST_HOOKS");
     bool testHooks = hooks && std::strcmp(hooks, "1") == 0;
     bool help = false;
-    if (!parseArgs(argc, argv, &config, &testHooks, &help)) {
+    const char* machineVariable = std::getenv("ZYRA_ENGINE_MACHINE");
+    std::string machineFile = machineVariable ? machineVariable : "";
+    if (!parseArgs(argc, argv, &config, &testHooks, &help, &machineFile)) {
         usage(stderr);
         return 2;
     }
     if (help) {
         usage(stdout);
         return 0;
+    }
+
+    if (!machineFile.empty()) {
+        std::string why;
+        if (!zyra::engine::loadMachineDescription(machineFile, &config.machine, &why)) {
+            std::fprintf(stderr, "ZYRAEngine: machine description refused: %s\n", why.c_str());
+            return 1;
+        }
     }
 
     // The signals are taken synchronously by the main thread; every thread the

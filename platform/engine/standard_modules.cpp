@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "coremotion/module.h"
+#include "io/module.h"
+#include "usermemory/module.h"
 
 namespace zyra::engine {
 
@@ -10,6 +12,8 @@ void registerStandardModules(Engine& engine, const StandardModuleOptions& option
     auto coreMotion = std::make_shared<CoreMotionModule>();
     coreMotion->setManualCycles(options.manualMotion);
     engine.registerModule(CoreMotionModule::kModuleId, coreMotion);
+    engine.registerModule(IoModule::kModuleId, std::make_shared<IoModule>());
+    engine.registerModule(UserMemoryModule::kModuleId, std::make_shared<UserMemoryModule>());
 }
 
 }  // namespace zyra::engine

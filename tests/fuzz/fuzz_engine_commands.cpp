@@ -1,7 +1,7 @@
-// The engine's command decoders (module 0 and module 10) from arbitrary
+// The engine's command decoders (modules 0, 10, 14 and 18) from arbitrary
 // bytes, through the one dispatcher, as a device's service thread calls them.
 //
-// Input: [0] module (even: 0, odd: 10); [1] command: an entry of the module's
+// Input: [0] module (low two bits: 0, 10, 14, 18); [1] command: an entry of the module's
 // table (by index), or, when [2] has its low bit set, the raw id [1]|[3]<<8;
 // [4] device id; [5] flags (bit 0: two blocks, bit 1: Op form); [6..7] out
 // size (0..4095); [8] axis cycles to run afterwards (0..3); the rest is the
@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 10) return 0;
     Engine& engine = FreshEnoughEngine();
 
-    const uint32_t moduleId = (data[0] & 1) ? CoreMotionModule::kModuleId : 0;
+    static const uint32_t kModules[] = {0, CoreMotionModule::kModuleId, 14, 18};
+    const uint32_t moduleId = kModules[data[0] & 3];
     ModuleHandler* module = engine.module(moduleId);
     const auto& entries = module->commands().entries();
     uint32_t id = (data[2] & 1) ? (uint32_t{data[1]} | uint32_t{data[3]} << 8)

@@ -16,6 +16,32 @@ namespace {
 
 bool finite(double v) { return std::isfinite(v); }
 
+// The I/O-bit (0-7), M-bit (8-15) and register (16-23) inputs: 1550 for an
+// I/O bit outside the image, 1573 outside user memory, 1555 for a register
+// number the machine does not have.
+int32_t decodeBitInput(const uint8_t* e, EventSpec* s) {
+    const bool two = s->fn % 8 >= 2;
+    for (uint32_t k = 0; k < (two ? 2u : 1u); ++k) {
+        if (s->fn < 8) {
+            s->byteAddr[k] = le::getU32(e + L::ev::ioByte[k]);
+            s->bitAddr[k] = e[L::ev::ioBit[k]];
+            s->fromOutputs[k] = e[L::ev::ioSource[k]] == 1;
+            if (s->byteAddr[k] >= Machine::kInputBytes || s->bitAddr[k] > 7)
+                return code::kIoAddressOutOfRange;
+        } else if (s->fn < 16) {
+            s->byteAddr[k] = le::getU32(e + L::ev::mByte[k]);
+            s->bitAddr[k] = e[L::ev::mBit[k]];
+            if (s->byteAddr[k] >= Machine::kUserMemoryBytes || s->bitAddr[k] > 7)
+                return code::kUserMemoryAddressOutOfRange;
+        } else {
+            s->byteAddr[k] = le::getU32(e + L::ev::reg[k]);
+            if (s->byteAddr[k] >= Machine::kRegisters) return rc::kWrongInSize;
+        }
+    }
+    s->invert2 = e[L::ev::invert2] != 0;
+    return rc::kOk;
+}
+
 int32_t decodeEvents(const uint8_t* block, std::vector<EventSpec>* events) {
     const uint32_t n = le::getU32(block + L::kEventsCount);
     if (n == 0 || n > L::kMaxEvents) return code::kNumEvents;
@@ -33,10 +59,13 @@ int32_t decodeEvents(const uint8_t* block, std::vector<EventSpec>* events) {
         s.tolerance = le::getF64(e + L::ev::tolerance);
         s.enableUnsigned = e[L::ev::enableUnsigned] != 0;
         const uint32_t output = le::getU32(e + L::ev::outputFunction);
-        // Only the axis-based inputs exist in this engine; I/O, M-bit and
-        // register inputs and the register output wait for their modules.
-        if (s.fn < 24 || s.fn > 42 || output != 0) return code::kTriggerTypeNotSupported;
-        if (s.axis >= kAxes) return code::kAxisArgument;
+        // The register output waits for the event module.
+        if (s.fn < 0 || s.fn > 42 || output != 0) return code::kTriggerTypeNotSupported;
+        if (s.fn < 24) {
+            if (int32_t r = decodeBitInput(e, &s)) return r;
+        } else if (s.axis >= kAxes) {
+            return code::kAxisArgument;
+        }
         if (!finite(s.value) || !finite(s.tolerance)) return code::kTriggerValue;
         events->push_back(s);
     }

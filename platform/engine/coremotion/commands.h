@@ -151,6 +151,8 @@ constexpr int32_t kBufferAllocated = 65628;
 constexpr int32_t kBufferFailed = 65629;
 constexpr int32_t kPointTime = 65664;
 constexpr int32_t kPointTimeNotIncreasing = 65665;
+constexpr int32_t kIoAddressOutOfRange = 1550;          // an I/O-bit trigger input
+constexpr int32_t kUserMemoryAddressOutOfRange = 1573;  // an M-bit trigger input
 }  // namespace code
 
 /* The axes an axis mask selects. */
@@ -167,6 +169,12 @@ struct EventSpec {
     bool disablePositive = false, disableNegative = false, useFeedback = false;
     bool invert = false, enableTolerance = false, enableUnsigned = false;
     double tolerance = 0;
+    // Bit inputs (0-23): byte (or register number) and bit of each input,
+    // the image an I/O bit is read from, the second input's invert.
+    uint32_t byteAddr[2] = {0, 0};
+    uint32_t bitAddr[2] = {0, 0};
+    bool fromOutputs[2] = {false, false};
+    bool invert2 = false;
 };
 
 /* One entry of a start, override or superimpose command. */
@@ -225,7 +233,8 @@ int32_t decodeAxisList(const uint8_t* p, bool allowEmpty, std::vector<uint32_t>*
 int32_t decodeAxisValues(uint32_t commandId, const uint8_t* p, std::vector<AxisValue>* items);
 /* Entry list of entrySize-byte entries: the count (1548), the record's size
  * for the count and trigger kind (1555), the trigger kind (65593), events
- * (65641 count, 65596 inputs of other modules, 65578 axis, 65595 value). */
+ * (65641 count, 65596 the SetReg output, 1550/1573/1555 bit inputs, 65578 axis,
+ * 65595 value). */
 int32_t decodeStartEntries(const uint8_t* in, uint32_t inSize, uint32_t entrySize,
                            double cycleSeconds, StartEntries* out);
 /* Entries of 116-118: as decodeStartEntries of kPosEntry entries, with no

@@ -117,6 +117,15 @@ constexpr uint32_t kEventSize = 88;
 constexpr uint32_t kMaxEvents = 8;
 namespace ev {
 constexpr uint32_t inputFunction = 0;  // i32
+// Bit inputs (0-23): I/O bits, M bits, registers; index 0 and 1 of the
+// two-input functions.
+constexpr uint32_t ioByte[2] = {4, 12};   // u32
+constexpr uint32_t ioBit[2] = {8, 16};    // u8
+constexpr uint32_t ioSource[2] = {9, 17}; // u8: 1 output image, 0 input image
+constexpr uint32_t mByte[2] = {20, 28};   // u32
+constexpr uint32_t mBit[2] = {24, 32};    // u8
+constexpr uint32_t reg[2] = {36, 40};     // u32
+constexpr uint32_t invert2 = 61;          // u8: invert[1]
 constexpr uint32_t axis = 44;          // u32
 constexpr uint32_t value = 48;         // f64
 constexpr uint32_t disablePositive = 56, disableNegative = 57, useFeedback = 58;  // u8

@@ -52,8 +52,10 @@
  *   65577 resume of an axis that is not paused
  *   65583 stop deceleration <= 0;  65591 jog run time <= 0;  65592 stop time <= 0
  *   65593/65594/65595 trigger type, trigger axis, trigger value out of range
- *   65596 trigger events or wait conditions on inputs this engine does not
- *         have yet (I/O, M bits, registers, event ids, the SetReg output)
+ *   65596 trigger events or wait conditions that wait for the event module
+ *         (event ids, the SetReg output)
+ *   1550/1573/1555 a trigger-event I/O bit, M bit or register outside the
+ *         image, user memory or register set (inputs 0-23)
  *   65641 number of trigger events outside 1..8
  *   65632 motion while the emergency stop is active
  *   65546 ExecEStop(Level1) while the Final level is active

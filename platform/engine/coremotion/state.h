@@ -133,6 +133,8 @@ class State {
 public:
     State(Machine& machine, double cycleSeconds);
     ~State();
+    /* The machine's images and registers, for the bit inputs of triggers. */
+    Machine& machine() { return machine_; }
 
     /* ---- the cycle ---- */
     /* One cycle: every axis steps and its command goes to the machine, then

@@ -63,6 +63,37 @@ void armTrigger(Axis& a, uint32_t kind, const Entry& e,
 }
 
 
+namespace {
+
+// A bit input of a trigger event (functions 0-23): an I/O bit of the input
+// or output image, an M bit of user memory, or a register (non-zero: on).
+// The two-input functions invert each input by its own flag, then combine
+// them; the one-input ones are inverted afterwards like every input.
+bool bitInput(Machine& m, const EventSpec& ev) {
+    auto read = [&](uint32_t k) -> bool {
+        if (ev.fn < 8) {
+            const uint8_t* image = ev.fromOutputs[k] ? m.outputs() : m.inputs();
+            return (image[ev.byteAddr[k]] >> ev.bitAddr[k]) & 1u;
+        }
+        if (ev.fn < 16) return (m.userMemory()[ev.byteAddr[k]] >> ev.bitAddr[k]) & 1u;
+        return m.reg(ev.byteAddr[k]) != 0;
+    };
+    const uint32_t op = static_cast<uint32_t>(ev.fn) % 8;
+    if (op == 0) return read(0);
+    if (op == 1) return !read(0);
+    const bool a = read(0) != ev.invert, b = read(1) != ev.invert2;
+    switch (op) {
+        case 2: return a || b;
+        case 3: return a && b;
+        case 4: return a != b;
+        case 5: return !(a && b);
+        case 6: return !(a || b);
+        default: return a == b;  // 7: xnor
+    }
+}
+
+}  // namespace
+
 void evaluateTriggers(State& state) {
     auto& axes = state.axes;
     const uint64_t cycles = state.cycles;
@@ -108,6 +139,11 @@ void evaluateTriggers(State& state) {
         } else {
             for (uint32_t e = 0; e < a.numEvents && !fire; ++e) {
                 const EventSpec& ev = a.events[e];
+                if (ev.fn < 24) {
+                    const bool c = bitInput(state.machine(), ev);
+                    fire = ev.fn % 8 < 2 && ev.invert ? !c : c;
+                    continue;
+                }
                 const Axis& t = axes[ev.axis];
                 const double pos = t.st.pos + t.sup.pos;
                 const double vel = t.st.vel + t.sup.vel;

@@ -96,10 +96,14 @@ TEST_F(SpawnedEngine, StartsOnceServesAndShutsDownLeavingNothing) {
     ASSERT_EQ(qxdll_RequestStatusChannel(h, 0, 0, 64, 4, 1, &ch, nullptr), 0);
     std::set<std::string> objects;
     for (const std::string& n : shmObjectsOf(ns_)) objects.insert(n);
-    // Module 10 (core motion) publishes its image and its acyclic region.
+    // Module 10 (core motion) publishes its image and its acyclic region;
+    // modules 14 and 18 their I/O image, bit mask and user memory.
     EXPECT_EQ(objects, (std::set<std::string>{"ZYRAEngine@" + ns_, "ZYRAEngine@" + ns_ + ":dev0",
                                               "ZYRAEngine@" + ns_ + ":img0.0",
                                               "ZYRAEngine@" + ns_ + ":img10.0",
+                                              "ZYRAEngineIoShm@" + ns_,
+                                              "ZYRA_IO_Bitmask@" + ns_,
+                                              "ZYRA_USER_MEMORY_SHARED_MEMORY@" + ns_,
                                               "ZYRA_CE_AcyclicStatus@" + ns_}));
     struct stat st {};
     ASSERT_EQ(stat(("/dev/shm/ZYRAEngine@" + ns_).c_str(), &st), 0);
@@ -187,14 +191,15 @@ TEST_F(SpawnedEngine, AKilledEngineYieldsErrorsNotHangsAndIsReplaced) {
     EXPECT_EQ(qxdll_CreateDevice(&none, u"x", 0, 0), 263);
     EXPECT_EQ(qxdll_CloseDevice(&h, 0), 0);
     ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
-    // What it could not clean up (module 10 adds its image and region).
-    EXPECT_EQ(shmObjectsOf(ns_).size(), 5u);
+    // What it could not clean up (module 10 adds its image and region,
+    // modules 14 and 18 their three regions).
+    EXPECT_EQ(shmObjectsOf(ns_).size(), 8u);
 
     // A new engine takes the namespace over and clears the leftovers.
     pid_t successor = start();
     ASSERT_GT(successor, 0);
     EXPECT_NE(successor, pid);
-    EXPECT_EQ(shmObjectsOf(ns_).size(), 4u);
+    EXPECT_EQ(shmObjectsOf(ns_).size(), 7u);
     ASSERT_EQ(qxdll_CreateDevice(&h, u"again", 0, 0), 0);
     EXPECT_EQ(engineState(h), 1);
     ASSERT_EQ(qxdll_SendCommand(h, 0, 0, nullptr, 0, nullptr, 0, 0, nullptr), 0);

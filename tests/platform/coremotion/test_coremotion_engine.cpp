@@ -603,9 +603,11 @@ TEST_F(CoreMotionEngine, TriggeredMoveStartsOnTheOtherAxisRemainingTime) {
 
 TEST_F(CoreMotionEngine, TriggerEventsOnAxesWorkAndOthersAreRefused) {
     servoOn({0, 1});
-    // I/O bit input: no such module in this engine.
-    EXPECT_EQ(send(99, posRecordWithEvent({{1, 10, kTrap}}, 1, 0, 0, 0)), 65596);
-    EXPECT_EQ(send(99, posRecordWithEvent({{1, 10, kTrap}}, 1, 16, 0, 0)), 65596);
+    // The register output (SetReg) waits for the event module; bit inputs
+    // are tested with the I/O module (tests/platform/io).
+    Bytes setReg = posRecordWithEvent({{1, 10, kTrap}}, 1, 25, 0, 100.0);
+    le::putU32(setReg.data() + setReg.size() - 712 + 8 + 76, 1);
+    EXPECT_EQ(send(99, setReg), 65596);
     // Greater position of axis 0 (input function 25).
     ASSERT_EQ(send(99, posRecordWithEvent({{1, 10, kTrap}}, 1, 25, 0, 100.0)), 0);
     ASSERT_EQ(send(99, posRecord({{0, 200.0, kTrap}})), 0);
