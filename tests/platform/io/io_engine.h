@@ -29,7 +29,9 @@ public:
         std::string why;
         started_ = engine_->start(&why) == engine::StartResult::Ok;
         EXPECT_TRUE(started_) << why;
-        if (started_) EXPECT_EQ(qxdll_CreateDevice(&h_, u"io test", 1, 0), 0);
+        if (started_) {
+            EXPECT_EQ(qxdll_CreateDevice(&h_, u"io test", 1, 0), 0);
+        }
     }
     ~IoEngine() {
         if (h_) qxdll_CloseDevice(&h_, 0);

@@ -21,13 +21,13 @@ constexpr uint32_t kIo = 14;
 Bytes data(uint16_t addr, uint16_t bit, uint16_t size, Bytes tail = {}) {
     Bytes b = {uint8_t(addr), uint8_t(addr >> 8), uint8_t(bit), uint8_t(bit >> 8),
                uint8_t(size), uint8_t(size >> 8)};
-    b.insert(b.end(), tail.begin(), tail.end());
+    for (uint8_t x : tail) b.push_back(x);  // insert() trips GCC 12's -Warray-bounds
     return b;
 }
 
 Bytes analog(uint32_t addr, Bytes value = {}) {
     Bytes b = {uint8_t(addr), uint8_t(addr >> 8), uint8_t(addr >> 16), uint8_t(addr >> 24)};
-    b.insert(b.end(), value.begin(), value.end());
+    for (uint8_t x : value) b.push_back(x);
     return b;
 }
 
