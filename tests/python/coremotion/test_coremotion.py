@@ -378,6 +378,7 @@ MOTION_INTPL_NAMES = (
 
 NAMES = {
     "CoreMotion": ["GetLibVersion", "IsDeviceValid", "GetVersion", "GetStatus", "ErrorToString",
+                   "ApiLogToString",
                    "ClearVibrationStatus", "ClearVibrationStatus_AxisSel", "ExecEStop",
                    "ReleaseEStop", "TriggerFlightRecorder", "ResetFlightRecorder"],
     "AxisControl": ["IsDeviceValid", "SetServoOn", "SetServoOn_AxisSel", "ClearAmpAlarm",
