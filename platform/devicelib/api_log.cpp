@@ -98,6 +98,7 @@ struct ApiLog::Impl {
     /* Copies bytes into the ring at head (the caller holds ringMu and has
      * checked the room). */
     void put(const void* data, uint32_t size) {
+        if (size == 0) return;
         const uint8_t* from = static_cast<const uint8_t*>(data);
         uint32_t at = static_cast<uint32_t>(head % bufferSize);
         uint32_t first = std::min(size, bufferSize - at);
@@ -180,10 +181,12 @@ struct ApiLog::Impl {
                 last = stopRequested;
                 const uint64_t n = head - tail;
                 scratch.resize(n);
-                const uint32_t at = static_cast<uint32_t>(tail % bufferSize);
-                const uint64_t first = std::min<uint64_t>(n, bufferSize - at);
-                std::memcpy(scratch.data(), ring.get() + at, first);
-                std::memcpy(scratch.data() + first, ring.get(), n - first);
+                if (n) {
+                    const uint32_t at = static_cast<uint32_t>(tail % bufferSize);
+                    const uint64_t first = std::min<uint64_t>(n, bufferSize - at);
+                    std::memcpy(scratch.data(), ring.get() + at, first);
+                    std::memcpy(scratch.data() + first, ring.get(), n - first);
+                }
                 tail = head;
             }
             if (!scratch.empty() && !write(scratch)) {
