@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "coremotion/module.h"
+#include "log/module.h"
 
 namespace zyra::engine {
 
@@ -10,6 +11,7 @@ void registerStandardModules(Engine& engine, const StandardModuleOptions& option
     auto coreMotion = std::make_shared<CoreMotionModule>();
     coreMotion->setManualCycles(options.manualMotion);
     engine.registerModule(CoreMotionModule::kModuleId, coreMotion);
+    engine.registerModule(LogModule::kModuleId, std::make_shared<LogModule>());
 }
 
 }  // namespace zyra::engine
