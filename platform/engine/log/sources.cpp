@@ -20,6 +20,10 @@ constexpr int32_t kModuleNotLoaded = 69655;
 
 /* ---- module 10: per-axis values of the published status ----------------- */
 
+// Values go into the ring in host order (the writer thread on the same host
+// reads them back); a real value is the image's little-endian double as it is.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "image doubles copied as they are");
+
 // Where an item of the option word is read: the status image's axis block or
 // the acyclic region's, and as what.
 enum class From : uint8_t { None, ImageU8, ImageI32, ImageF64, RegionU8, RegionI32 };
@@ -107,17 +111,15 @@ public:
     void sample(const SampleContext&, uint8_t* out) const override {
         for (const Read& r : reads_) {
             int64_t i = 0;
-            double d = 0;
             switch (r.from) {
+                case From::ImageF64: std::memcpy(out, image_ + r.at, 8); out += 8; continue;
                 case From::None: break;
                 case From::ImageU8: i = image_[r.at] != 0; break;
                 case From::ImageI32: i = le::getI32(image_ + r.at); break;
-                case From::ImageF64: d = le::getF64(image_ + r.at); break;
                 case From::RegionU8: i = region_[r.at] != 0; break;
                 case From::RegionI32: i = le::getI32(region_ + r.at); break;
             }
-            if (r.from == From::ImageF64) std::memcpy(out, &d, 8);
-            else std::memcpy(out, &i, 8);
+            std::memcpy(out, &i, 8);
             out += 8;
         }
     }
