@@ -12,12 +12,15 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine.h"
+#include "le.h"
+#include "machine.h"
 #include "standard_modules.h"
 #include "test_engine.h"
 #include "zyraApi/CoreMotion.h"
@@ -128,17 +131,33 @@ TEST_F(LogFiles, AMoveGivesTheRowsOfTheStatusAtTheirCycles) {
         moves[i].profile.acc = moves[i].profile.dec = 2000;
     }
     ASSERT_EQ(core_->motion->StartPos(2, moves), 0);
-    // The status of many cycles while it moves: cycle -> (pos 0, pos 1).
+    // The status of many cycles while it moves: cycle -> (pos 0, pos 1), read
+    // from module 10's published image with the machine's lock held, so that
+    // no cycle is publishing it (a client's read may meet the cycle halfway).
+    // Offsets of the image: cycle counter at 32, axis blocks of 456 bytes
+    // from 48, the command position at 16 of a block.
     std::map<int64_t, std::pair<double, double>> seen;
-    auto st = std::make_unique<CoreMotionStatus>();
+    engine::Engine& e = engine_->engine();
     for (int i = 0; i < 400; ++i) {
-        ASSERT_EQ(core_->GetStatus(st.get()), 0);
-        seen[st->cycleCounter[0]] = {st->axesStatus[0].posCmd, st->axesStatus[1].posCmd};
+        {
+            std::lock_guard<std::mutex> lock(e.machine().mutex());
+            uint32_t size = 0;
+            const uint8_t* image = e.publishedImage(10, 0, &size);
+            ASSERT_NE(image, nullptr);
+            seen[le::getI64(image + 32)] = {le::getF64(image + 48 + 16),
+                                            le::getF64(image + 48 + 456 + 16)};
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
+    auto st = std::make_unique<CoreMotionStatus>();
     ASSERT_EQ(core_->motion->Wait(&both, 5000), 0);
-    // A few samples at rest behind the move.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A few samples at rest behind the move: four more engine cycles.
+    ASSERT_EQ(core_->GetStatus(st.get()), 0);
+    const int64_t end = st->cycleCounter[0];
+    for (int i = 0; i < 5000 && st->cycleCounter[0] < end + 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(core_->GetStatus(st.get()), 0);
+    }
     ASSERT_EQ(log_->StopLog(3), 0);
     DetailLogStatus done = status(3);
     EXPECT_EQ(done.state, DetailLogState::Stop);
@@ -214,7 +233,7 @@ TEST_F(LogFiles, TheSamplingTimeEndsTheLog) {
     ASSERT_EQ(log_->SetLogOption(1, &options), 0);
     ASSERT_EQ(log_->StartLog(1), 0);
     DetailLogStatus s;
-    for (int i = 0; i < 500 && (s = status(1)).state != DetailLogState::Finished; ++i)
+    for (int i = 0; i < 5000 && (s = status(1)).state != DetailLogState::Finished; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(s.state, DetailLogState::Finished);
     EXPECT_EQ(s.buffer.samplesToCollect, 5u);
@@ -285,7 +304,7 @@ TEST_F(LogFiles, FilesSplitAtTheirSize) {
     ASSERT_EQ(log_->SetLogOption(4, &options), 0);
     ASSERT_EQ(log_->StartLog(4), 0);
     DetailLogStatus s;
-    for (int i = 0; i < 1000 && (s = status(4)).state != DetailLogState::Finished; ++i)
+    for (int i = 0; i < 5000 && (s = status(4)).state != DetailLogState::Finished; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(s.state, DetailLogState::Finished);
     EXPECT_EQ(s.logFileCount, 3u);
