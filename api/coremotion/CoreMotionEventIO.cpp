@@ -260,3 +260,183 @@ int32_t CoreMotionEventInput::SetInputData(int32_t, const uint8_t* d, int32_t da
 }
 
 }  // namespace zyraApi
+
+// ---- CoreMotionEventOutput ---------------------------------------------------------
+
+namespace zyraApi {
+
+namespace {
+
+using O = CoreMotionEventOutputType;
+constexpr int kAxes = CoreMotionEventOutputFunctionArguments::kAxes;
+
+// Profile types 0..44 go out as they are, any other as 0.
+uint32_t ProfileTypeValue(int32_t v) { return v >= 0 && v <= 44 ? static_cast<uint32_t>(v) : 0; }
+
+// The twelve doubles of a profile, in block order.
+double CoreMotionEventProfile::*const kProfileDoubles[12] = {
+    &CoreMotionEventProfile::velocity, &CoreMotionEventProfile::acc,
+    &CoreMotionEventProfile::dec, &CoreMotionEventProfile::jerkAcc,
+    &CoreMotionEventProfile::jerkDec, &CoreMotionEventProfile::jerkAccRatio,
+    &CoreMotionEventProfile::jerkDecRatio, &CoreMotionEventProfile::accTime,
+    &CoreMotionEventProfile::decTime, &CoreMotionEventProfile::startingVelocity,
+    &CoreMotionEventProfile::endVelocity, &CoreMotionEventProfile::secondVelocity};
+
+// A profile as type at `typeAt` and the doubles from `at`, 8 apart.
+void PutProfile(uint8_t* b, size_t typeAt, size_t at, const CoreMotionEventProfile& p) {
+    wire::StoreLE<uint32_t>(b + typeAt, ProfileTypeValue(p.type));
+    for (size_t k = 0; k < 12; ++k) wire::StoreLE<double>(b + at + 8 * k, p.*kProfileDoubles[k]);
+}
+void GetProfile(const uint8_t* b, size_t typeAt, size_t at, CoreMotionEventProfile* p) {
+    p->type = static_cast<ProfileType::T>(ProfileTypeValue(wire::LoadLE<int32_t>(b + typeAt)));
+    for (size_t k = 0; k < 12; ++k) p->*kProfileDoubles[k] = wire::LoadLE<double>(b + at + 8 * k);
+}
+
+uint32_t Entries(uint32_t count) { return count < kAxes ? count : kAxes; }
+
+// Multi-axis offsets.
+constexpr size_t kMCount = 8, kMAxes = 12, kMTargets = 48, kMTypes = 112, kMDoubles = 144;
+constexpr size_t kLMax = 112, kLProfileType = 432, kLProfile = 440;
+
+}  // namespace
+
+CoreMotionEventOutput::CoreMotionEventOutput() : type(O::StopSingleAxis) {
+    // Plain records: zero them all.
+    std::memset(static_cast<void*>(&stopSingleAxis), 0, sizeof stopSingleAxis);
+    execQuickStopSingleAxis = stopSingleAxis;
+    std::memset(static_cast<void*>(&startSinglePos), 0, sizeof startSinglePos);
+    startSingleMov = startSinglePos;
+    std::memset(static_cast<void*>(&startMultiplePos), 0, sizeof startMultiplePos);
+    startMultipleMov = startMultiplePos;
+    std::memset(static_cast<void*>(&linearIntplPos), 0, sizeof linearIntplPos);
+    linearIntplMov = linearIntplPos;
+    std::memset(static_cast<void*>(&overrideVelSingleAxis), 0, sizeof overrideVelSingleAxis);
+    execEStop.eStopLevel = EStopLevel::Final;
+}
+
+int32_t CoreMotionEventOutput::GetOutputModuleId() { return 10; }
+
+int32_t CoreMotionEventOutput::GetOutputData(uint8_t* b, int32_t buffSize, int32_t* dataSize) {
+    if (!b) return ErrorCode::ArgumentIsNull;
+    if (buffSize < kBlockSize) return ErrorCode::ArgumentOutOfRange;
+    if (dataSize) *dataSize = 0;
+    std::memset(b, 0, static_cast<size_t>(buffSize));
+    const int32_t t = type;
+    switch (t) {
+        case O::StopSingleAxis:
+        case O::ExecQuickStopSingleAxis:
+            Put<uint32_t>(b + 8, (t == O::StopSingleAxis ? stopSingleAxis : execQuickStopSingleAxis).axis);
+            break;
+        case O::StartSinglePos:
+        case O::StartSingleMov: {
+            const Args::StartSingle& a = t == O::StartSinglePos ? startSinglePos : startSingleMov;
+            Put<uint32_t>(b + 8, a.axis);
+            Put<double>(b + 16, a.target);
+            PutProfile(b, 24, 32, a.profile);
+            break;
+        }
+        case O::StartMultiplePos:
+        case O::StartMultipleMov: {
+            const Args::StartMultiple& a = t == O::StartMultiplePos ? startMultiplePos : startMultipleMov;
+            Put<uint32_t>(b + kMCount, a.axisCount);
+            for (uint32_t i = 0; i < Entries(a.axisCount); ++i) {
+                Put<uint32_t>(b + kMAxes + 4 * i, a.axis[i]);
+                Put<double>(b + kMTargets + 8 * i, a.target[i]);
+                Put<uint32_t>(b + kMTypes + 4 * i, ProfileTypeValue(a.profile[i].type));
+                for (size_t k = 0; k < 12; ++k)
+                    Put<double>(b + kMDoubles + 64 * k + 8 * i, a.profile[i].*kProfileDoubles[k]);
+            }
+            break;
+        }
+        case O::LinearIntplPos:
+        case O::LinearIntplMov: {
+            const Args::LinearIntpl& a = t == O::LinearIntplPos ? linearIntplPos : linearIntplMov;
+            Put<uint32_t>(b + kMCount, a.axisCount);
+            const double* arrays[5] = {a.maxVelocity, a.maxAcc, a.maxDec, a.maxJerkAcc, a.maxJerkDec};
+            for (uint32_t i = 0; i < Entries(a.axisCount); ++i) {
+                Put<uint32_t>(b + kMAxes + 4 * i, a.axis[i]);
+                Put<double>(b + kMTargets + 8 * i, a.target[i]);
+                for (size_t k = 0; k < 5; ++k) Put<double>(b + kLMax + 64 * k + 8 * i, arrays[k][i]);
+            }
+            PutProfile(b, kLProfileType, kLProfile, a.profile);
+            break;
+        }
+        case O::OverrideVelSingleAxis:
+            Put<uint32_t>(b + 8, overrideVelSingleAxis.axis);
+            Put<double>(b + 16, overrideVelSingleAxis.velocity);
+            break;
+        case O::ExecEStop:
+            Put<uint32_t>(b + 8, execEStop.eStopLevel == EStopLevel::Level1 ? 1u : 0u);
+            break;
+        case O::TriggerFlightRecorder:
+        case O::ResetFlightRecorder:
+            break;
+        default:
+            std::memset(b, 0, static_cast<size_t>(buffSize));
+            return ErrorCode::ArgumentOutOfRange;
+    }
+    Put<uint32_t>(b, static_cast<uint32_t>(t));
+    if (dataSize) *dataSize = kBlockSize;
+    return 0;
+}
+
+int32_t CoreMotionEventOutput::SetOutputData(int32_t, const uint8_t* d, int32_t dataSize) {
+    if (!d) return ErrorCode::ArgumentIsNull;
+    if (dataSize != kBlockSize) return ErrorCode::ArgumentOutOfRange;
+    const uint32_t t = Get<uint32_t>(d);
+    switch (t) {
+        case O::StopSingleAxis: stopSingleAxis.axis = Get<uint32_t>(d + 8); break;
+        case O::ExecQuickStopSingleAxis: execQuickStopSingleAxis.axis = Get<uint32_t>(d + 8); break;
+        case O::StartSinglePos:
+        case O::StartSingleMov: {
+            Args::StartSingle& a = t == O::StartSinglePos ? startSinglePos : startSingleMov;
+            a.axis = Get<uint32_t>(d + 8);
+            a.target = Get<double>(d + 16);
+            GetProfile(d, 24, 32, &a.profile);
+            break;
+        }
+        case O::StartMultiplePos:
+        case O::StartMultipleMov: {
+            Args::StartMultiple& a = t == O::StartMultiplePos ? startMultiplePos : startMultipleMov;
+            a.axisCount = Get<uint32_t>(d + kMCount);
+            for (uint32_t i = 0; i < Entries(a.axisCount); ++i) {
+                a.axis[i] = Get<uint32_t>(d + kMAxes + 4 * i);
+                a.target[i] = Get<double>(d + kMTargets + 8 * i);
+                a.profile[i].type = static_cast<ProfileType::T>(
+                    ProfileTypeValue(Get<int32_t>(d + kMTypes + 4 * i)));
+                for (size_t k = 0; k < 12; ++k)
+                    a.profile[i].*kProfileDoubles[k] = Get<double>(d + kMDoubles + 64 * k + 8 * i);
+            }
+            break;
+        }
+        case O::LinearIntplPos:
+        case O::LinearIntplMov: {
+            Args::LinearIntpl& a = t == O::LinearIntplPos ? linearIntplPos : linearIntplMov;
+            a.axisCount = Get<uint32_t>(d + kMCount);
+            double* arrays[5] = {a.maxVelocity, a.maxAcc, a.maxDec, a.maxJerkAcc, a.maxJerkDec};
+            for (uint32_t i = 0; i < Entries(a.axisCount); ++i) {
+                a.axis[i] = Get<uint32_t>(d + kMAxes + 4 * i);
+                a.target[i] = Get<double>(d + kMTargets + 8 * i);
+                for (size_t k = 0; k < 5; ++k) arrays[k][i] = Get<double>(d + kLMax + 64 * k + 8 * i);
+            }
+            GetProfile(d, kLProfileType, kLProfile, &a.profile);
+            break;
+        }
+        case O::OverrideVelSingleAxis:
+            overrideVelSingleAxis.axis = Get<uint32_t>(d + 8);
+            overrideVelSingleAxis.velocity = Get<double>(d + 16);
+            break;
+        case O::ExecEStop:
+            execEStop.eStopLevel = Get<uint32_t>(d + 8) == 1 ? EStopLevel::Level1 : EStopLevel::Final;
+            break;
+        case O::TriggerFlightRecorder:
+        case O::ResetFlightRecorder:
+            break;
+        default:
+            return ErrorCode::ArgumentOutOfRange;
+    }
+    type = static_cast<O::T>(t);
+    return 0;
+}
+
+}  // namespace zyraApi

@@ -1,6 +1,8 @@
 // Module 10's event condition block (48 bytes) from the documented layout.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "zyraApi/CoreMotionEventIO.h"
@@ -8,6 +10,16 @@
 using namespace zyraApi;
 using Bytes = std::vector<uint8_t>;
 using T = CoreMotionEventInputType;
+
+namespace {
+double wire_double(const Bytes& b, size_t at) {
+    uint64_t bits = 0;
+    for (size_t i = 0; i < 8; ++i) bits |= uint64_t{b[at + i]} << (8 * i);
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
+}  // namespace
 
 namespace {
 
@@ -140,6 +152,99 @@ TEST(CoreMotionEventBlocks, Refused) {
     EXPECT_EQ(kept.inPos.channel, 3u);
     EXPECT_EQ(kept.SetInputData(10, unknown.data(), 47), ErrorCode::ArgumentOutOfRange);
     EXPECT_EQ(kept.SetInputData(10, nullptr, 48), ErrorCode::ArgumentIsNull);
+}
+
+using O = CoreMotionEventOutputType;
+
+Bytes OutBlock(CoreMotionEventOutput& out) {
+    Bytes b(912, 0xAA);
+    int32_t size = -1;
+    EXPECT_EQ(out.GetOutputData(b.data(), 912, &size), 0);
+    EXPECT_EQ(size, 912);
+    return b;
+}
+
+double At(const Bytes& b, size_t at) { return wire_double(b, at); }
+
+TEST(CoreMotionEventBlocks, OutputLayouts) {
+    auto out = std::make_unique<CoreMotionEventOutput>();
+    EXPECT_EQ(out->GetOutputModuleId(), 10);
+
+    out->type = O::StartMultiplePos;
+    out->startMultiplePos.axisCount = 2;
+    out->startMultiplePos.axis[1] = 9;
+    out->startMultiplePos.profile[1].velocity = 1.5;
+    out->startMultiplePos.profile[1].secondVelocity = 2.5;
+    out->startMultiplePos.profile[1].type = static_cast<ProfileType::T>(45);  // not a type: 0
+    out->startMultiplePos.axis[2] = 77;  // beyond the count: not sent
+    Bytes b = OutBlock(*out);
+    EXPECT_EQ(b[0], 3);
+    EXPECT_EQ(b[8], 2);
+    EXPECT_EQ(b[16], 9) << "the second axis";
+    EXPECT_EQ(b[20], 0) << "the third is beyond the count";
+    EXPECT_EQ(At(b, 152), 1.5) << "its velocity";
+    EXPECT_EQ(At(b, 848 + 8), 2.5) << "its second velocity";
+    EXPECT_EQ(b[116], 0);
+
+    out->type = O::StartSinglePos;
+    out->startSinglePos.axis = 4;
+    out->startSinglePos.target = 10;
+    out->startSinglePos.profile.type = ProfileType::SCurve;
+    out->startSinglePos.profile.velocity = 3;
+    out->startSinglePos.profile.secondVelocity = 4;
+    b = OutBlock(*out);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(b[8], 4);
+    EXPECT_EQ(At(b, 16), 10.0);
+    EXPECT_EQ(b[24], 1);
+    EXPECT_EQ(At(b, 32), 3.0);
+    EXPECT_EQ(At(b, 120), 4.0);
+    EXPECT_EQ(Bytes(b.begin() + 128, b.end()), Bytes(912 - 128, 0));
+
+    // The profile of a linear interpolation goes out whatever the count.
+    out->type = O::LinearIntplMov;
+    out->linearIntplMov.axisCount = 0;
+    out->linearIntplMov.profile.type = ProfileType::JerkRatio;
+    out->linearIntplMov.profile.secondVelocity = 6;
+    b = OutBlock(*out);
+    EXPECT_EQ(b[432], 2);
+    EXPECT_EQ(At(b, 528), 6.0);
+    out->linearIntplMov.axisCount = 2;
+    out->linearIntplMov.maxVelocity[1] = 7;
+    out->linearIntplMov.maxJerkDec[1] = 8;
+    b = OutBlock(*out);
+    EXPECT_EQ(At(b, 120), 7.0);
+    EXPECT_EQ(At(b, 368 + 8), 8.0);
+    CoreMotionEventOutput back;
+    ASSERT_EQ(back.SetOutputData(10, b.data(), 912), 0);
+    EXPECT_EQ(back.type, O::LinearIntplMov);
+    EXPECT_EQ(back.linearIntplMov.maxJerkDec[1], 8.0);
+    EXPECT_EQ(back.linearIntplMov.profile.type, ProfileType::JerkRatio);
+
+    for (auto [level, sent] : {std::pair{EStopLevel::Level1, 1}, {static_cast<EStopLevel::T>(2), 0},
+                               {EStopLevel::Final, 0}}) {
+        out->type = O::ExecEStop;
+        out->execEStop.eStopLevel = level;
+        EXPECT_EQ(OutBlock(*out)[8], sent);
+    }
+}
+
+TEST(CoreMotionEventBlocks, OutputRefused) {
+    CoreMotionEventOutput out;
+    Bytes b(912, 0xAA);
+    int32_t size = 5;
+    EXPECT_EQ(out.GetOutputData(b.data(), 911, &size), ErrorCode::ArgumentOutOfRange);
+    EXPECT_EQ(b, Bytes(912, 0xAA));
+    EXPECT_EQ(out.GetOutputData(nullptr, 912, &size), ErrorCode::ArgumentIsNull);
+    EXPECT_EQ(out.GetOutputData(b.data(), 912, nullptr), 0) << "no size asked for";
+    out.type = static_cast<O::T>(12);
+    EXPECT_EQ(out.GetOutputData(b.data(), 912, &size), ErrorCode::ArgumentOutOfRange);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(b, Bytes(912, 0));
+    EXPECT_EQ(out.SetOutputData(10, b.data(), 911), ErrorCode::ArgumentOutOfRange);
+    b[0] = 12;
+    EXPECT_EQ(out.SetOutputData(10, b.data(), 912), ErrorCode::ArgumentOutOfRange);
+    EXPECT_EQ(out.SetOutputData(10, nullptr, 912), ErrorCode::ArgumentIsNull);
 }
 
 }  // namespace
