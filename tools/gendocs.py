@@ -227,7 +227,7 @@ def docstring(text, indent):
     return out
 
 
-CLASS = re.compile(r"^class (\w+)\(object\):$")
+CLASS = re.compile(r"^class (\w+)\((?:object|\w+)\):$")
 DEF = re.compile(r"^    def (\w+)\(")
 PROPERTY = re.compile(r"^    (\w+) = property\((_ZYRAApiPython\.\w+), (_ZYRAApiPython\.\w+)\)$")
 

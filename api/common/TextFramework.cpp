@@ -293,8 +293,9 @@ int32_t ApiLogToString(const ApiLogModule& module, const uint8_t* record, uint32
         // The result's text goes at the end when there is room; its own
         // result does not count.
         size_t used = out.Length();
-        ErrorToString(nullptr, MapCommonResult(log.Result()), buffer + used,
-                      static_cast<uint32_t>(size - used));
+        int32_t mapped = module.mapResult ? module.mapResult(log.Result())
+                                          : MapCommonResult(log.Result());
+        ErrorToString(module.errors, mapped, buffer + used, static_cast<uint32_t>(size - used));
     }
     return 0;
 }

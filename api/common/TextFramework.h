@@ -88,6 +88,10 @@ struct ApiLogModule {
     uint8_t moduleId;
     const char16_t* name;
     LogRows rows;
+    // The text of a response's result: the module's map and error table
+    // (null: the common ones).
+    int32_t (*mapResult)(int32_t code) = nullptr;
+    const ErrorTable* errors = nullptr;
 };
 
 // Appends the pieces' text, their offsets counted from `base`: a hook writes

@@ -293,6 +293,18 @@ uint8_t* Engine::createRegion(const std::string& name, uint32_t size) {
     return bytes;
 }
 
+const uint8_t* Engine::publishedImage(uint32_t moduleId, uint32_t index, uint32_t* size) const {
+    return images_ ? images_->bytes(moduleId, index, size) : nullptr;
+}
+
+const uint8_t* Engine::publishedRegion(const std::string& name) {
+    std::string objectName = transport::regionObjectName(name, config_.ns);
+    std::lock_guard<std::mutex> lock(regionMu_);
+    for (const Region& region : regions_)
+        if (region.objectName == objectName) return static_cast<const uint8_t*>(region.memory.data());
+    return nullptr;
+}
+
 void Engine::runCycle(uint64_t skipped) {
     const uint64_t counter = cb_->cycleCounter.fetch_add(skipped + 1) + skipped + 1;
     {

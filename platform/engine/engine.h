@@ -110,6 +110,11 @@ public:
     uint8_t* publishImage(uint32_t moduleId, uint32_t index, uint32_t size);
     /* A named region /NAME@NS of size bytes owned by the engine (unlinked at stop). */
     uint8_t* createRegion(const std::string& name, uint32_t size);
+    /* What another module published, for modules that read it (a log
+     * samples the status of the cycle): the bytes of an image or of a region,
+     * null when there is none. Valid until stop(). */
+    const uint8_t* publishedImage(uint32_t moduleId, uint32_t index, uint32_t* size) const;
+    const uint8_t* publishedRegion(const std::string& name);
 
     const std::string& ns() const { return config_.ns; }
     uint32_t cycleUs() const { return config_.cycleUs; }

@@ -5,6 +5,7 @@
 #include "coremotion/module.h"
 #include "io/module.h"
 #include "usermemory/module.h"
+#include "log/module.h"
 
 namespace zyra::engine {
 
@@ -14,6 +15,7 @@ void registerStandardModules(Engine& engine, const StandardModuleOptions& option
     engine.registerModule(CoreMotionModule::kModuleId, coreMotion);
     engine.registerModule(IoModule::kModuleId, std::make_shared<IoModule>());
     engine.registerModule(UserMemoryModule::kModuleId, std::make_shared<UserMemoryModule>());
+    engine.registerModule(LogModule::kModuleId, std::make_shared<LogModule>());
 }
 
 }  // namespace zyra::engine

@@ -56,6 +56,17 @@ bool ImageRegistry::lookup(uint32_t moduleId, uint32_t index, uint32_t* size) co
     return false;
 }
 
+const uint8_t* ImageRegistry::bytes(uint32_t moduleId, uint32_t index, uint32_t* size) const {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const Image& image : images_) {
+        if (image.moduleId == moduleId && image.index == index) {
+            if (size) *size = image.size;
+            return static_cast<const uint8_t*>(image.memory.data()) + transport::kImageDataOffset;
+        }
+    }
+    return nullptr;
+}
+
 void ImageRegistry::withdrawAll() {
     std::lock_guard<std::mutex> lock(mu_);
     for (size_t i = 0; i < images_.size(); ++i) {

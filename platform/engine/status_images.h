@@ -27,6 +27,8 @@ public:
     uint8_t* publish(uint32_t moduleId, uint32_t index, uint32_t size);
     /* True and the size [bytes] when the image is published. */
     bool lookup(uint32_t moduleId, uint32_t index, uint32_t* size) const;
+    /* The image bytes (and their size), or null. */
+    const uint8_t* bytes(uint32_t moduleId, uint32_t index, uint32_t* size) const;
     /* Marks every image withdrawn (clients see it) and unlinks it. */
     void withdrawAll();
 
