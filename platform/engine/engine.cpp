@@ -306,10 +306,13 @@ const uint8_t* Engine::publishedRegion(const std::string& name) {
 }
 
 void Engine::runCycle(uint64_t skipped) {
-    const uint64_t counter = cb_->cycleCounter.fetch_add(skipped + 1) + skipped + 1;
+    // The counter counts the cycles that ran: the simulated machine's time.
+    // Cycles skipped after a stall only move the slot on the time grid.
+    const uint64_t counter = cb_->cycleCounter.fetch_add(1) + 1;
+    gridSkipped_ += skipped;
     {
         std::lock_guard<std::mutex> lock(machine_->mutex());
-        const CycleContext cycle{counter, *machine_};
+        const CycleContext cycle{counter, *machine_, counter + gridSkipped_};
         for (uint32_t p = 0; p < kPhaseCount; ++p) {
             const Phase phase = static_cast<Phase>(p);
             for (ModuleHandler* module : phaseModules_[p]) module->runPhase(phase, cycle);
@@ -564,8 +567,9 @@ void Engine::cycleLoop() {
     // With a device open the thread sleeps to each cycle's absolute deadline
     // on the monotonic clock and runs one cycle per wake-up. A wake-up later
     // than a whole period (the machine stalled) skips the cycles that fell
-    // due meanwhile: the counter jumps over them and the deadlines stay on
-    // the grid, so a stall never turns into a burst of back-to-back cycles
+    // due meanwhile: they are counted as skipped (the cycle counter counts
+    // only the cycles that ran, so it stays the simulated machine's time) and
+    // the deadlines stay on the grid, so a stall never turns into a burst of back-to-back cycles
     // (the motion of the skipped cycles is not made up: it runs that much
     // later). With no device the thread wakes once per kIdleSliceNs and runs
     // the cycles that fell due back to back, at most one slice of them: on a

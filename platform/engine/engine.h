@@ -150,7 +150,7 @@ public:
     bool cycleRealtime() const { return cycleRealtime_.load(); }
     bool memoryLocked() const { return memoryLocked_.load(); }
     /* Cycles that fell due while the engine was stalled and were skipped
-     * (the counter jumped over them), since start. */
+     * (the cycle counter counts only the cycles that ran), since start. */
     uint64_t skippedCycles() const { return skippedCycles_.load(); }
 
     /* Devices, as the control thread sees them now. */
@@ -221,6 +221,7 @@ private:
     std::atomic<bool> cycleRealtime_{false};
     std::atomic<bool> memoryLocked_{false};
     std::atomic<uint64_t> skippedCycles_{0};
+    uint64_t gridSkipped_ = 0;  // the cycle thread's own: skipped cycles so far
     std::atomic<bool> started_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> shutdownRequested_{false};

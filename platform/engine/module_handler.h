@@ -55,8 +55,11 @@ constexpr uint32_t phaseBit(Phase phase) { return 1u << static_cast<uint32_t>(ph
 
 /* What a phase hook is given. */
 struct CycleContext {
-    uint64_t counter;  // the engine's cycle counter, from 1
+    uint64_t counter;  // the engine's cycle counter, from 1: the cycles that ran
     Machine& machine;  // its lock is held
+    // Its place on the engine's time grid: the counter plus the cycles
+    // skipped after stalls (0 where no grid is kept: manual cycles).
+    uint64_t slot = 0;
 };
 
 /* What the engine knows about the command being handled. */

@@ -77,7 +77,8 @@ void CoreMotionModule::runOwnPhase(Phase phase, const CycleContext& cycle) {
             signalWaits();
             if (timed && cycleStartNs_ != 0) {
                 timing_.push_back(
-                    CycleTiming{cycle.counter, cycleStartNs_, os::monotonicNs() - cycleStartNs_});
+                    CycleTiming{cycle.slot ? cycle.slot : cycle.counter, cycleStartNs_,
+                                os::monotonicNs() - cycleStartNs_});
             }
             cycleStartNs_ = 0;
             break;

@@ -134,7 +134,7 @@ public:
      * capacity cycles (engine-driven and manual alike). */
     void enableTiming(size_t capacity);
     struct CycleTiming {
-        uint64_t cycle;    // engine cycle counter (manual: the module's own count)
+        uint64_t cycle;    // slot on the engine's time grid (manual: the module's own count)
         uint64_t startNs;  // when its Motion phase began [ns, monotonic]
         uint64_t costNs;   // from then to the end of its Signal phase [ns]
     };
