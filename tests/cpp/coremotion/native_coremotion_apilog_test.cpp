@@ -214,6 +214,8 @@ TEST(CoreMotionApiLog, AxisSettings) {
         {41, true, Payload(1, {}, {}, {{0, 1}}), "GetAbsoluteEncoderMode: enable: 1No error."},
         {43, true, Payload(9, {}, {{1, -5}, {5, 9}}, {{0, 1}}),
          "GetEncoderRange: enable: 1, encoderRangeLow: -5, encoderRangeHigh: 9No error."},
+        // the path: UTF-16 units up to the first zero
+        {59, false, Payload(520, {}, {{0, 0x0074002F}, {4, 0x0070006D}}), "SetFlightRecorderPath: path: /tmp"},
         // the error record of a setter has no text of its own
         {44, true, Payload(72, {{0, 1}}), "SetFeedbackParam: No error."},
     };
