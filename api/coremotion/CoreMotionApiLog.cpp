@@ -6,6 +6,8 @@
 // to zeros and never past its end. Commands whose records come with later
 // members add rows (or a payload writer) here, not code paths.
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <iterator>
 
 #include "CoreMotionCommands.h"
@@ -391,6 +393,665 @@ void PosToJogEntry(At e, Appender& out) {
     Trigger(e + 304, out);
 }
 
+// ---- axis settings (26-43) ---------------------------------------------------------
+
+// Settings of one axis: the axis (i32) at 0, the values packed after it.
+void GearRatio(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int32_t>(0));
+    Lf(out.Text(u", numerator: "), log.Get<double>(4));
+    Lf(out.Text(u", denominator: "), log.Get<double>(12));
+}
+void SingleTurn(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int32_t>(0)).Text(u", enable: ").UInt(log.Get<uint8_t>(4));
+    out.Text(u", encoderCount: ").UInt(log.Get<uint32_t>(5));
+}
+// No client sends 34; its record is read packed like 27's: enable at 4, low at 5, high at 9.
+void EncoderRange(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int32_t>(0)).Text(u", enable: ").UInt(log.Get<uint8_t>(4));
+    out.Text(u", encoderRangeLow: ").Int(log.Get<int32_t>(5));
+    out.Text(u", encoderRangeHigh: ").Int(log.Get<int32_t>(9));
+}
+template <const char16_t* const* Name>
+void AxisDouble(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int32_t>(0)).Text(u", ").Text(*Name).Text(u": ");
+    Lf(out, log.Get<double>(4));
+}
+template <const char16_t* const* Name>
+void Double(const ApiLogRecord& log, Appender& out) {
+    Lf(out.Text(*Name).Text(u": "), log.Get<double>(0));
+}
+constexpr const char16_t* kTime = u"time";
+constexpr const char16_t* kUnit = u"unit";
+constexpr const char16_t* kGain = u"gain";
+constexpr const char16_t* kOffset = u"offset";
+void SetPolarity(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int32_t>(0)).Text(u", polarity: ").Int(log.Get<int8_t>(4));
+}
+void SetEnable(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int32_t>(0)).Text(u", enable: ").UInt(log.Get<uint8_t>(4));
+}
+void GearRatioAnswer(const ApiLogRecord& log, Appender& out) {
+    Lf(out.Text(u"numerator: "), log.Get<double>(0));
+    Lf(out.Text(u", denominator: "), log.Get<double>(8));
+}
+void SingleTurnAnswer(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"enable: ").UInt(log.Get<uint8_t>(0));
+    out.Text(u", encoderCount: ").UInt(log.Get<uint32_t>(1));
+}
+void PolarityAnswer(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"polarity: ").Int(log.Get<int8_t>(0));
+}
+void EnableAnswer(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"enable: ").UInt(log.Get<uint8_t>(0));
+}
+void EncoderRangeAnswer(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"enable: ").UInt(log.Get<uint8_t>(0));
+    out.Text(u", encoderRangeLow: ").Int(log.Get<int32_t>(1));
+    out.Text(u", encoderRangeHigh: ").Int(log.Get<int32_t>(5));
+}
+
+// ---- parameter records (44-72) -------------------------------------------------
+
+enum class PKind : uint8_t { F64, I32, U32, U8, I8, Enum };
+
+struct Words {
+    const char16_t* const* names;
+    size_t count;
+};
+#define WORDS(...)                                                          \
+    [] {                                                                    \
+        static const char16_t* const names[] = {__VA_ARGS__};               \
+        return Words{names, std::size(names)};                              \
+    }()
+
+const Words kVelocityMonitorSource = WORDS(u"UseVelocityFeedback", u"CalculateFromPositionFeedback");
+const Words kHomeType = WORDS(
+    u"CurrentPos", u"ZPulse", u"HS", u"HSHS", u"HSZPulse", u"HSReverseZPulse", u"HSOff",
+    u"HSOffZPulse", u"HSOffReverseZPulse", u"LSReverseZPulse", u"NearLSReverseZPulse",
+    u"ExternalLSReverseZPulse", u"TouchProbe", u"HSTouchProbe", u"LS", u"NearLS", u"ExternalLS",
+    u"MechanicalEndDetection", u"MechanicalEndDetectionHS", u"MechanicalEndDetectionLS",
+    u"MechanicalEndDetectionReverseZPulse");
+const Words kHomeDirection = WORDS(u"Positive", u"Negative");
+const Words kLimitSwitchType = WORDS(u"None", u"ServoOff", u"DecServoOff", u"Dec",
+                                     u"SlowDecServoOff", u"SlowDec",
+                                     u"SeparatePositiveLSNegativeLS");
+const Words kLimitSwitchDirection = WORDS(u"Normal", u"Reverse");
+const Words kProhibitOvertravel = WORDS(u"Disabled", u"ChangeDeceleration", u"ChangeInitialVelocity");
+const Words kLinearOverride = WORDS(u"Smoothing", u"Blending", u"FastBlending");
+const Words kCircularOverride = WORDS(u"Blending", u"FastBlending");
+const Words kLinearCalcMode = WORDS(u"AxisLimit", u"MatchSlowestAxis", u"MatchFarthestAxis");
+const Words kFollowingErrorType = WORDS(u"NoAction", u"QuickStop");
+const Words kVelocityFollowingErrorType = WORDS(u"NoAction", u"QuickStop", u"Warning");
+const Words kSyncCompensationMode = WORDS(u"None", u"VelocityOffset", u"SymmetricVelocityOffset");
+const Words kMasterDesyncType = WORDS(u"NoAction", u"ServoOff", u"DecServoOff", u"Dec");
+const Words kSlaveDesyncType = WORDS(u"NoAction", u"ServoOff", u"ResolveSync");
+const Words kEStopSignalSource = WORDS(u"Input", u"Output", u"UserMemory");
+const Words kEStopLevel = WORDS(u"Final", u"Level1");
+const Words kEStopStatusDestination = WORDS(u"Output", u"UserMemory");
+const Words kEStopLevel1Type = WORDS(u"Dec", u"DecServoOff");
+const Words kAxisCommandMode = WORDS(u"Position", u"Velocity", u"Torque");
+#undef WORDS
+
+// A field of a parameter record: its API name, its offset in the record.
+struct PField {
+    const char16_t* name;
+    uint16_t at;
+    PKind kind;
+    const Words* words = nullptr;  // Enum
+};
+
+struct PRecord {
+    const PField* fields;
+    size_t count;
+    size_t blankFrom;  // names from this field on are followed by " " instead of ": "
+    bool trailing;     // the text ends in ", "
+};
+
+constexpr PKind F = PKind::F64, I = PKind::I32, U = PKind::U32, B = PKind::U8, S8 = PKind::I8,
+                E = PKind::Enum;
+
+const PField kFeedbackFields[] = {
+    {u"inPosWidth", 0, F},           {u"inPosWidth2", 8, F},
+    {u"inPosWidth3", 16, F},         {u"inPosWidth4", 24, F},
+    {u"inPosWidth5", 32, F},         {u"velocityMonitorSource", 40, E, &kVelocityMonitorSource},
+    {u"posSetWidth", 48, F},         {u"delayedPosSetWidth", 56, F},
+    {u"delayedPosSetMilliseconds", 64, F},
+};
+
+const PField kHomeFields[] = {
+    {u"homeType", 0, E, &kHomeType},
+    {u"homeDirection", 4, E, &kHomeDirection},
+    {u"homingVelocitySlow", 8, F},
+    {u"homingVelocitySlowAcc", 16, F},
+    {u"homingVelocitySlowDec", 24, F},
+    {u"homingVelocityFast", 32, F},  // kHomeBlankFrom: from here on "name value"
+    {u"homingVelocityFastAcc", 40, F},
+    {u"homingVelocityFastDec", 48, F},
+    {u"homingReverseDistance", 56, F},
+    {u"homeShiftVelocity", 64, F},
+    {u"homeShiftAcc", 72, F},
+    {u"homeShiftDec", 80, F},
+    {u"homeShiftDistance", 88, F},
+    {u"invertHSPolarity", 96, B},
+    {u"multipleZPulse", 100, U},
+    {u"roundPosCmdAfterHoming", 104, B},
+    {u"pauseMode", 105, B},
+    {u"maxHSOnAtStartReverseDistance", 112, F},
+    {u"maxLSReverseDistance", 120, F},
+    {u"zPulseDistanceCheck", 128, U},
+    {u"homePosition", 136, F},
+    {u"gantryHomingUseSlaveHS", 144, B},
+    {u"gantryHomingUseSlaveLS", 145, B},
+    {u"gantryHomingUseSlaveZPulse", 146, B},
+    {u"gantryHomingUseSlaveTouchProbe", 147, B},
+    {u"gantryHomingUseSlaveMechanicalEnd", 148, B},
+    {u"gantryHomingRetainSyncOffset", 149, B},
+    {u"immediateStopAtLS", 150, B},
+    {u"mechanicalEndDetectionPosDiff", 152, F},
+    {u"mechanicalEndDetectionTimeMilliseconds", 160, F},
+    {u"mechanicalEndDetectionIgnoreLS", 168, B},
+    {u"mechanicalEndDetectionFirstTorqueLimit", 176, F},
+    {u"mechanicalEndDetectionSecondTorqueLimit", 184, F},
+    {u"openLoopHoming", 192, B},
+    {u"clearHomeDoneOnServoOff", 193, B},
+    {u"clearHomeDoneOnCommStop", 194, B},
+};
+constexpr size_t kHomeBlankFrom = 5;
+
+const PField kLimitFields[] = {
+    {u"lsType", 0, E, &kLimitSwitchType},
+    {u"positiveLSType", 4, E, &kLimitSwitchType},
+    {u"negativeLSType", 8, E, &kLimitSwitchType},
+    {u"invertPositiveLSPolarity", 12, B},
+    {u"invertNegativeLSPolarity", 13, B},
+    {u"nearLSType", 16, E, &kLimitSwitchType},
+    {u"nearPositiveLSType", 20, E, &kLimitSwitchType},
+    {u"nearNegativeLSType", 24, E, &kLimitSwitchType},
+    {u"nearPositiveLSByte", 28, I},
+    {u"nearPositiveLSBit", 32, I},
+    {u"invertNearPositiveLSPolarity", 36, B},
+    {u"nearNegativeLSByte", 40, I},
+    {u"nearNegativeLSBit", 44, I},
+    {u"invertNearNegativeLSPolarity", 48, B},
+    {u"externalLSType", 52, E, &kLimitSwitchType},
+    {u"externalPositiveLSType", 56, E, &kLimitSwitchType},
+    {u"externalNegativeLSType", 60, E, &kLimitSwitchType},
+    {u"externalPositiveLSByte", 64, I},
+    {u"externalPositiveLSBit", 68, I},
+    {u"invertExternalPositiveLSPolarity", 72, B},
+    {u"externalNegativeLSByte", 76, I},
+    {u"externalNegativeLSBit", 80, I},
+    {u"invertExternalNegativeLSPolarity", 84, B},
+    {u"softLimitType", 88, E, &kLimitSwitchType},
+    {u"positiveSoftLimitType", 92, E, &kLimitSwitchType},
+    {u"negativeSoftLimitType", 96, E, &kLimitSwitchType},
+    {u"softLimitPositivePos", 104, F},
+    {u"softLimitNegativePos", 112, F},
+    {u"lsDec", 120, F},
+    {u"lsSlowDec", 128, F},
+    {u"allLSDuringHoming", 136, B},
+    {u"lsDirection", 140, E, &kLimitSwitchDirection},
+};
+
+const PField kMotionFields[] = {
+    {u"quickStopDec", 0, F},
+    {u"prohibitOvertravel", 8, E, &kProhibitOvertravel},
+    {u"linearIntplOverrideType", 12, E, &kLinearOverride},
+    {u"linearIntplOverrideSmoothPercent", 16, U},
+    {u"circularIntplOverrideType", 20, E, &kCircularOverride},
+    {u"interruptedIntplUseQuickStop", 24, B},
+    {u"singleTurnReduceToHalfTurn", 25, B},
+    {u"enableGlobalStartingVelocity", 26, B},
+    {u"globalStartingVelocity", 32, F},
+    {u"enableGlobalEndVelocity", 40, B},
+    {u"globalEndVelocity", 48, F},
+    {u"enableGlobalMinVelocity", 56, B},
+    {u"globalMinVelocity", 64, F},
+    {u"enableGlobalMovingAverageProfileTimeMilliseconds", 72, B},
+    {u"globalMovingAverageProfileTimeMilliseconds", 80, F},
+    {u"apiWaitUntilMotionStart", 88, B},
+    {u"linearIntplProfileCalcMode", 92, E, &kLinearCalcMode},
+};
+
+const PField kAlarmFields[] = {
+    {u"followingErrorStopped", 0, F},
+    {u"followingErrorMoving", 8, F},
+    {u"followingErrorType", 16, E, &kFollowingErrorType},
+    {u"velocityFollowingErrorStopped", 24, F},
+    {u"velocityFollowingErrorStoppedMilliseconds", 32, F},
+    {u"velocityFollowingErrorMoving", 40, F},
+    {u"velocityFollowingErrorMovingMilliseconds", 48, F},
+    {u"velocityFollowingErrorType", 56, E, &kVelocityFollowingErrorType},
+    {u"servoOffDuringAmpAlarm", 60, B},
+    {u"servoOnFollowingError", 64, I},
+};
+
+const PField kSyncFields[] = {
+    {u"inSyncWidth", 0, I},
+    {u"syncGain", 8, F},
+    {u"syncCompensationMode", 16, E, &kSyncCompensationMode},
+    {u"masterDesyncType", 20, E, &kMasterDesyncType},
+    {u"masterDesyncDec", 24, F},
+    {u"slaveDesyncType", 32, E, &kSlaveDesyncType},
+    {u"slaveDesyncDec", 40, F},
+    {u"matchPos", 48, B},
+};
+
+// The emergency-stop globals, after the per-axis eStopDec.
+const PField kEStopFields[] = {
+    {u"enableEStopSignal", 1024, B},
+    {u"eStopSignalSource", 1028, E, &kEStopSignalSource},
+    {u"eStopSignalLevel", 1032, E, &kEStopLevel},
+    {u"invertEStopSignalPolarity", 1036, B},
+    {u"eStopSignalByteAddress", 1040, U},
+    {u"eStopSignalBitAddress", 1044, B},
+    {u"enableEStopStatusSignal", 1045, B},
+    {u"eStopStatusSignalDestination", 1048, E, &kEStopStatusDestination},
+    {u"invertEStopStatusSignalPolarity", 1052, B},
+    {u"eStopStatusSignalByteAddress", 1056, U},
+    {u"eStopStatusSignalBitAddress", 1060, B},
+    {u"eStopLevel1Type", 1064, E, &kEStopLevel1Type},
+};
+
+// One axis of AxisParam: offset in the 120-byte slice, and of the array in
+// the 11 776-byte image.
+struct AxisPField {
+    PField field;  // at: the slice offset
+    uint16_t image;
+};
+const AxisPField kAxisPFields[] = {
+    {{u"axisCommandMode", 0, E, &kAxisCommandMode}, 0},
+    {{u"gearRatioNumerator", 8, F}, 512},
+    {{u"gearRatioDenominator", 16, F}, 1536},
+    {{u"singleTurnMode", 24, B}, 2560},
+    {{u"singleTurnEncoderCount", 28, U}, 2688},
+    {{u"maxTrqLimit", 32, F}, 3200},
+    {{u"negativeTrqLimit", 40, F}, 4224},
+    {{u"positiveTrqLimit", 48, F}, 5248},
+    {{u"axisUnit", 56, F}, 6272},
+    {{u"velocityFeedforwardGain", 64, F}, 7296},
+    {{u"axisPolarity", 72, S8}, 8320},
+    {{u"maxMotorSpeed", 80, F}, 8448},
+    {{u"absoluteEncoderMode", 88, B}, 9472},
+    {{u"absoluteEncoderHomeOffset", 96, F}, 9600},
+    {{u"encoderRangeMode", 104, B}, 10624},
+    {{u"encoderRangeLow", 108, I}, 10752},
+    {{u"encoderRangeHigh", 112, I}, 11264},
+};
+
+constexpr size_t kAxes = 128;
+constexpr size_t kFlightRecorderBytes = 131;
+constexpr size_t kSystemImageBytes = 83128;
+constexpr size_t kFlightRecorderAt = 81920, kEStopAt = 82056;
+
+// A per-axis parameter group: its record, its size, its line label, and its
+// places in the SystemParam image and in the 656-byte slice of one axis.
+struct PGroup {
+    PRecord record;
+    size_t size;
+    const char16_t* label;
+    size_t imageBase;
+    size_t sliceBase;
+};
+#define PREC(table, blank, trailing) PRecord{table, std::size(table), blank, trailing}
+const PGroup kPGroups[] = {
+    {PREC(kFeedbackFields, SIZE_MAX, false), 72, u"feedbackParam", 0, 0},
+    {PREC(kHomeFields, kHomeBlankFrom, false), 200, u"homeParam", 9216, 72},
+    {PREC(kLimitFields, SIZE_MAX, false), 144, u"limitParam", 34816, 272},
+    {PREC(kMotionFields, SIZE_MAX, false), 96, u"motionParam", 53248, 416},
+    {PREC(kAlarmFields, SIZE_MAX, false), 72, u"alarmParam", 65536, 512},
+    {PREC(kSyncFields, SIZE_MAX, true), 56, u"syncParam", 74752, 584},
+};
+#undef PREC
+
+void PValue(At r, PKind kind, const Words* words, Appender& out) {
+    switch (kind) {
+    case PKind::F64: Lf(out, r.get<double>(0)); break;
+    case PKind::I32: out.Int(r.get<int32_t>(0)); break;
+    case PKind::U32: out.UInt(r.get<uint32_t>(0)); break;
+    case PKind::U8: out.UInt(r.get<uint8_t>(0)); break;
+    case PKind::I8: out.Int(r.get<int8_t>(0)); break;
+    case PKind::Enum: out.Text(Word(words->names, words->count, r.get<int32_t>(0))); break;
+    }
+}
+
+// "name: value" joined by ", ".
+void PFields(At r, const PRecord& rec, Appender& out) {
+    for (size_t k = 0; k < rec.count; ++k) {
+        const PField& f = rec.fields[k];
+        if (k) out.Text(u", ");
+        out.Text(f.name).Text(k >= rec.blankFrom ? u" " : u": ");
+        PValue(r + f.at, f.kind, f.words, out);
+    }
+    if (rec.trailing) out.Text(u", ");
+}
+
+void FlightRecorder(At r, Appender& out) {
+    out.Text(u"enableFlightRecorder: ").UInt(r.get<uint8_t>(0));
+    out.Text(u", flightRecorderTimeStamp: ").UInt(r.get<uint8_t>(1)).Text(u", ");
+    for (size_t i = 0; i < kAxes; ++i)
+        out.Text(u"collectAxisFlightRecorderData[").Int(i).Text(u"]: ").UInt(r.get<uint8_t>(2 + i)).Text(u", ");
+    out.Text(u"triggerFlightRecorderOnAmpAlarm: ").UInt(r.get<uint8_t>(130)).Text(u", ");
+}
+
+void EmergencyStop(At r, Appender& out) {
+    for (size_t i = 0; i < kAxes; ++i)
+        Lf(out.Text(u"eStopDec[").Int(i).Text(u"]: "), r.get<double>(8 * i)).Text(u", ");
+    PFields(r, PRecord{kEStopFields, std::size(kEStopFields), SIZE_MAX, false}, out);
+}
+
+// One axis of AxisParam: "name: value, " per field, or "name[i]: value, ".
+void AxisParamAxis(const ApiLogRecord& log, size_t base, bool image, int64_t index, Appender& out) {
+    for (const AxisPField& a : kAxisPFields) {
+        out.Text(a.field.name);
+        if (index >= 0) out.Text(u"[").Int(index).Text(u"]");
+        out.Text(u": ");
+        size_t at = a.field.at;
+        if (image) {
+            size_t width = a.field.kind == PKind::F64 ? 8
+                           : (a.field.kind == PKind::U8 || a.field.kind == PKind::I8) ? 1 : 4;
+            at = a.image + width * static_cast<size_t>(index);
+        }
+        PValue(At{log, base + at}, a.field.kind, a.field.words, out);
+        out.Text(u", ");
+    }
+}
+
+void AxisParamImage(const ApiLogRecord& log, size_t base, Appender& out) {
+    // A text that no longer fits stops here: the call fails with it anyway.
+    for (size_t i = 0; i < kAxes && !out.Overflowed(); ++i)
+        AxisParamAxis(log, base, true, static_cast<int64_t>(i), out);
+}
+
+void SystemParamImage(const ApiLogRecord& log, size_t base, Appender& out) {
+    At r{log, base};
+    for (size_t i = 0; i < kAxes && !out.Overflowed(); ++i) {
+        for (const PGroup& g : kPGroups) {
+            out.Text(g.label).Text(u"[").Int(i).Text(u"]: ");
+            PFields(r + (g.imageBase + g.size * i), g.record, out);
+            out.Text(u"\n");
+        }
+    }
+    out.Text(u"flightRecorderParam: ");
+    FlightRecorder(r + kFlightRecorderAt, out);
+    out.Text(u"\nemergencyStopParam: ");
+    EmergencyStop(r + kEStopAt, out);
+}
+
+void SystemParamSlice(const ApiLogRecord& log, size_t base, Appender& out) {
+    At r{log, base};
+    for (const PGroup& g : kPGroups) {
+        out.Text(g.label).Text(u": ");
+        PFields(r + g.sliceBase, g.record, out);
+        out.Text(u"\n");
+    }
+    out.Text(u"flightRecorderParam: collectAxisFlightRecorderData: ").UInt(r.get<uint8_t>(640));
+    Lf(out.Text(u"\nemergencyStopParam: eStopDec: "), r.get<double>(648));
+}
+
+// 44-49: the axis, then the record at 4; 50-55 answer the axis and the record at 4.
+template <size_t G>
+void SetGroup(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int32_t>(0));
+    PFields({log, 4}, kPGroups[G].record, out);
+}
+template <size_t G>
+void GroupAnswer(const ApiLogRecord& log, Appender& out) {
+    PFields({log, 4}, kPGroups[G].record, out);
+}
+void SystemParams(const ApiLogRecord& log, Appender& out) { SystemParamImage(log, 0, out); }
+void AllParams(const ApiLogRecord& log, Appender& out) {
+    SystemParamImage(log, 0, out);
+    AxisParamImage(log, kSystemImageBytes, out);
+}
+void FlightRecorderParams(const ApiLogRecord& log, Appender& out) { FlightRecorder({log, 0}, out); }
+void EStopParams(const ApiLogRecord& log, Appender& out) { EmergencyStop({log, 0}, out); }
+void AxisParams(const ApiLogRecord& log, Appender& out) { AxisParamImage(log, 0, out); }
+void SetSystemAxis(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int32_t>(0));
+    SystemParamSlice(log, 4, out);
+}
+void SystemAxisAnswer(const ApiLogRecord& log, Appender& out) { SystemParamSlice(log, 0, out); }
+void SetAxisParamAxis(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int32_t>(0));
+    AxisParamAxis(log, 4, false, -1, out);
+}
+void AxisParamAnswer(const ApiLogRecord& log, Appender& out) { AxisParamAxis(log, 0, false, -1, out); }
+
+// 59: the path, 260 UTF-16 units up to the first zero.
+void Path(const ApiLogRecord& log, Appender& out) {
+    constexpr size_t kUnits = 260;
+    char16_t path[kUnits + 1] = {};
+    for (size_t i = 0; i < kUnits; ++i) {
+        path[i] = static_cast<char16_t>(log.Get<uint16_t>(2 * i));
+        if (!path[i]) break;
+    }
+    out.Text(u"path: ").Text(path);
+}
+
+// ---- interpolation and simulation (100-102, 120-125) ------------------------------
+
+// Trigger part of a record with the trigger kind at 4 and the trigger at `at`.
+void TriggerPart(At r, size_t at, Appender& out) {
+    uint32_t kind = r.get<uint32_t>(4);
+    if (kind == kTriggerPerEntry) Trigger(r + at, out);
+    if (kind == kTriggerEvents) Events(r + at, out);
+}
+
+// Linear interpolation: profile at 8, n at 128, axes of 56 bytes from 136.
+size_t LinearAxes(At r) {
+    int32_t n = r.get<int32_t>(128);
+    return n > 0 ? static_cast<size_t>(n) : 0;
+}
+// A simulation's record adds per axis the start-position flag (7304 + i) and position (7432 + 8 i).
+void Linear(At r, bool simulated, Appender& out) {
+    out.Text(u"axisCount: ").Int(r.get<int32_t>(128)).Text(u", profile: ");
+    Profile(r + 8, out);
+    size_t n = LinearAxes(r);
+    static const char16_t* const limits[] = {u", maxVelocity: ", u", maxAcc: ", u", maxDec: ",
+                                             u", maxJerkAcc: ", u", maxJerkDec: "};
+    for (size_t i = 0; i < n && i < kMaxEntries; ++i) {
+        At a = r + (136 + 56 * i);
+        Lf(out.Text(u"\naxis: ").Int(a.get<int32_t>(0)).Text(u", target: "), a.get<double>(8));
+        for (size_t k = 0; k < std::size(limits); ++k) {
+            double v = a.get<double>(16 + 8 * k);
+            if (v != 0 || std::isnan(v)) Lf(out.Text(limits[k]), v);
+        }
+        if (simulated && r.get<uint8_t>(7304 + i)) Lf(out.Text(u", startPos: "), r.get<double>(7432 + 8 * i));
+    }
+}
+
+void LinearStart(const ApiLogRecord& log, Appender& out) {
+    At r{log, 0};
+    uint32_t kind = r.get<uint32_t>(0);
+    if (kind > 1) {
+        out.Text(u"StartLinearIntplPos|StartLinearIntplMov: Unknown Type ").Int(kind);
+        return;
+    }
+    out.Text(kind ? u"StartLinearIntplMov: " : u"StartLinearIntplPos: ");
+    Linear(r, false, out);
+    TriggerPart(r, 136 + 56 * LinearAxes(r), out);
+}
+
+void Circular(const ApiLogRecord& log, Appender& out) {
+    At r{log, 0};
+    int32_t type = r.get<int32_t>(0);
+    if (type >= 0 && type <= 11) out.Text(type % 2 ? u"StartCircularIntplMov: " : u"StartCircularIntplPos: ");
+    auto axes = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            if (i) out.Text(u", ");
+            out.Text(u"axis[").Int(i).Text(u"]: ").Int(r.get<int32_t>(128 + 4 * i));
+        }
+    };
+    auto pos = [&](const char16_t* name, int i, size_t at) {
+        Lf(out.Text(u", ").Text(name).Text(u"[").Int(i).Text(u"]: "), r.get<double>(at));
+    };
+    auto value = [&](const char16_t* name, size_t at) { Lf(out.Text(name), r.get<double>(at)); };
+    auto clockwise = [&](size_t at) { out.Text(u", clockwise: ").UInt(r.get<uint8_t>(at)); };
+    switch (type) {
+    case 0: case 1:
+        axes(2), pos(u"centerPos", 0, 136), pos(u"centerPos", 1, 144);
+        value(u", arcLengthDegree: ", 152), clockwise(160);
+        break;
+    case 2: case 3:
+        axes(2), pos(u"centerPos", 0, 136), pos(u"centerPos", 1, 144);
+        pos(u"endPos", 0, 152), pos(u"endPos", 1, 160), clockwise(168);
+        break;
+    case 4: case 5:
+        axes(2), pos(u"throughPos", 0, 136), pos(u"throughPos", 1, 144);
+        pos(u"endPos", 0, 152), pos(u"endPos", 1, 160);
+        break;
+    case 6: case 7:
+        axes(2), value(u", arcLengthDegree: ", 136), clockwise(144);
+        pos(u"endPos", 0, 152), pos(u"endPos", 1, 160);
+        break;
+    case 8: case 9:
+        axes(2), value(u", radius: ", 136), clockwise(144);
+        pos(u"endPos", 0, 152), pos(u"endPos", 1, 160);
+        break;
+    case 10: case 11:
+        axes(3), pos(u"throughPos", 0, 144), pos(u"throughPos", 1, 152), pos(u"throughPos", 2, 160);
+        pos(u"endPos", 0, 168), pos(u"endPos", 1, 176), pos(u"endPos", 2, 184);
+        break;
+    default:
+        break;
+    }
+    TriggerPart(r, 192, out);
+}
+
+const char16_t* const kHelicalTypes[] = {u"Helical", u"Circular", u"Linear"};
+
+void Helical(const ApiLogRecord& log, Appender& out) {
+    At r{log, 0};
+    uint32_t kind = r.get<uint32_t>(0);
+    if (kind <= 1) out.Text(kind ? u"StartHelicalIntplMov: " : u"StartHelicalIntplPos: ");
+    out.Text(u"helicalProfileType: ").Text(Word(kHelicalTypes, std::size(kHelicalTypes), r.get<int32_t>(8)));
+    out.Text(u", axis[0]: ").Int(r.get<int32_t>(136)).Text(u", axis[1]: ").Int(r.get<int32_t>(140));
+    out.Text(u", zAxis: ").Int(r.get<int32_t>(144));
+    Lf(out.Text(u", centerPos[0]: "), r.get<double>(152));
+    Lf(out.Text(u", centerPos[1]: "), r.get<double>(160));
+    Lf(out.Text(u", zEndPos: "), r.get<double>(168));
+    Lf(out.Text(u", arcLengthDegree: "), r.get<double>(176));
+    out.Text(u", clockwise: ").UInt(r.get<uint8_t>(184));
+    TriggerPart(r, 192, out);
+}
+
+// 120, 122, 124: the position entry, the start position at 144/152, the query's values from 160.
+void SimulatedPos(const ApiLogRecord& log, Appender& out) {
+    At r{log, 0};
+    PosEntry(r, out);
+    if (r.get<uint8_t>(144)) Lf(out.Text(u", startPos: "), r.get<double>(152));
+}
+void SimulatePosAtTime(const ApiLogRecord& log, Appender& out) {
+    SimulatedPos(log, out);
+    out.Text(u", returnType: ").Int(log.Get<int32_t>(160));
+    Lf(out.Text(u", timeMilliseconds: "), log.Get<double>(164));
+}
+void SimulateTimeAtPos(const ApiLogRecord& log, Appender& out) {
+    SimulatedPos(log, out);
+    Lf(out.Text(u", specificPos: "), log.Get<double>(160));
+}
+// 121, 123, 125: the linear part (all 128 slots), the start flags at 7304 and
+// positions at 7432, the query's value at 8456.
+void SimulatedLinear(const ApiLogRecord& log, Appender& out) { Linear({log, 0}, true, out); }
+void SimulateLinearAtTime(const ApiLogRecord& log, Appender& out) {
+    SimulatedLinear(log, out);
+    Lf(out.Text(u", timeMilliseconds: "), log.Get<double>(8456));
+}
+void SimulateLinearAtDist(const ApiLogRecord& log, Appender& out) {
+    SimulatedLinear(log, out);
+    Lf(out.Text(u", specificDistance: "), log.Get<double>(8456));
+}
+
+void Doubles(const ApiLogRecord& log, std::initializer_list<const char16_t*> names, Appender& out) {
+    size_t at = 0;
+    for (const char16_t* name : names) {
+        if (at) out.Text(u", ");
+        Lf(out.Text(name).Text(u": "), log.Get<double>(at));
+        at += 8;
+    }
+}
+void SimulationAnswer(const ApiLogRecord& log, Appender& out) {
+    Doubles(log, {u"peakVelocity", u"totalTimeMilliseconds", u"accelerationTimeMilliseconds",
+                  u"cruiseTimeMilliseconds", u"pDecelerationTimeMilliseconds"}, out);
+}
+void PosAtTimeAnswer(const ApiLogRecord& log, Appender& out) {
+    Doubles(log, {u"calculatedPos", u"calculatedVel"}, out);
+}
+void LinearAtTimeAnswer(const ApiLogRecord& log, Appender& out) {
+    Doubles(log, {u"moveDistance", u"remainDistance", u"totalDistance"}, out);
+    int32_t n = log.Get<int32_t>(24);
+    for (int32_t i = 0; i < n && i < static_cast<int32_t>(kMaxEntries); ++i)
+        Lf(out.Text(u", pos[").Int(i).Text(u"]: "), log.Get<double>(28 + 8 * static_cast<size_t>(i)));
+}
+void TimeAtPosAnswer(const ApiLogRecord& log, Appender& out) {
+    Doubles(log, {u"moveTimeMilliseconds", u"remainTimeMilliseconds"}, out);
+}
+void TimeAtDistAnswer(const ApiLogRecord& log, Appender& out) {
+    Doubles(log, {u"moveTimeMilliseconds", u"remainTimeMilliseconds", u"totalTimeMilliseconds"}, out);
+}
+
+// ---- point tables (126-135) -----------------------------------------------------
+
+constexpr uint32_t kMaxPoints = 4096;
+constexpr uint32_t kMaxTableAxes = 8;
+
+void CreateBuffer(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int32_t>(0)).Text(u", points: ").UInt(log.Get<uint32_t>(4));
+}
+void PointsAnswer(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"points: ").UInt(log.Get<uint32_t>(0));
+}
+void BytesAnswer(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"bytes: ").UInt(log.Get<uint32_t>(0));
+}
+// Single-axis table header (752): type at 0, axis (u16) at 4, point count at
+// 8, points sent earlier at 16; 131's points follow at 752.
+void TableStart(const ApiLogRecord& log, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int16_t>(4)).Text(u", pointCount: ").UInt(log.Get<uint32_t>(8));
+}
+void TablePoints(const ApiLogRecord& log, Appender& out) {
+    uint32_t type = log.Get<uint32_t>(0);
+    uint32_t count = log.Get<uint32_t>(8), first = log.Get<uint32_t>(16);
+    size_t size = type >= 1 && type <= 3 ? 16 : 24;
+    for (uint32_t k = 0; k < count && k < kMaxPoints && !out.Overflowed(); ++k) {
+        At p{log, 752 + size * k};
+        if (k) out.Text(u"\n");
+        out.Text(u"point[").UInt(static_cast<uint32_t>(first + k)).Text(u"]: ");
+        if (type == 1) Lf(out.Text(u"pos: "), p.get<double>(0));
+        else if (type == 2) Lf(out.Text(u"velocity: "), p.get<double>(0));
+        else if (type == 3) Lf(out.Text(u"acc: "), p.get<double>(0));
+        else Lf(Lf(out.Text(u"pos: "), p.get<double>(0)).Text(u", velocity: "), p.get<double>(8));
+        Lf(out.Text(u", timeMilliseconds: "), p.get<double>(size - 8));
+    }
+}
+// Multi-axis table header (848): axis count, axes (u16) from 4, points of
+// the record from 20, points in this message from 52, sent earlier from 84;
+// 134's rows of 192 bytes follow at 848.
+void IntplTableStart(const ApiLogRecord& log, Appender& out) {
+    uint32_t n = log.Get<uint32_t>(0);
+    out.Text(u"axisCount: ").UInt(n);
+    for (uint32_t j = 0; j < n && j < kMaxTableAxes; ++j) {
+        out.Text(u", axis[").Int(j).Text(u"]: ").Int(log.Get<int16_t>(4 + 2 * j));
+        out.Text(u", numPoints[").Int(j).Text(u"]: ").UInt(log.Get<uint32_t>(20 + 4 * j));
+    }
+}
+void IntplTablePoints(const ApiLogRecord& log, Appender& out) {
+    uint32_t n = log.Get<uint32_t>(0);
+    for (uint32_t j = 0; j < n && j < kMaxTableAxes; ++j) {
+        if (j) out.Text(u"\n");
+        out.Text(u"axis[").UInt(j).Text(u"]: ").Int(log.Get<int16_t>(4 + 2 * j)).Text(u", ");
+        uint32_t count = log.Get<uint32_t>(52 + 4 * j), first = log.Get<uint32_t>(84 + 4 * j);
+        for (uint32_t k = 0; k < count && k < kMaxPoints && !out.Overflowed(); ++k) {
+            At row{log, 848 + 192 * static_cast<size_t>(k)};
+            out.Text(u"\npoint[").UInt(static_cast<uint32_t>(first + k)).Text(u"]: ");
+            Lf(out.Text(u"pos[").Int(j).Text(u"]: "), row.get<double>(8 * j));
+            Lf(out.Text(u", velocity[").Int(j).Text(u"]: "), row.get<double>(64 + 8 * j));
+            Lf(out.Text(u", timeMilliseconds[").Int(j).Text(u"]: "), row.get<double>(128 + 8 * j));
+        }
+    }
+}
+
 // ---- the rows ------------------------------------------------------------------
 
 using Writer = void (*)(const ApiLogRecord&, Appender&);
@@ -400,7 +1061,9 @@ struct Row {
     Writer request;        // null: none
     Writer response;       // null: none
     const char16_t* responseName = nullptr;  // when it differs from name
-    bool entries = false;  // a request of entries: no name text, empty when none
+    // The request writes its own name text: the entries' labels (empty when
+    // none), or a name by the record's kind.
+    bool ownName = false;
 };
 
 constexpr EntryList kStartPos = {kPosEntrySize, u"StartPos", u"StartMov", u"StartPos|StartMov",
@@ -485,53 +1148,53 @@ const Row kRows[kLastId + 1] = {
     {u"EnableSyncGroup: ", nullptr, nullptr},
     {u"GetSyncGroupStatus: ", nullptr, nullptr},
     {u"ClearSyncGroupError: ", nullptr, nullptr},
-    {u"SetGearRatio: ", nullptr, nullptr},
-    {u"SetSingleTurn: ", nullptr, nullptr},
-    {u"SetMovingAverageProfileTime: ", nullptr, nullptr},
-    {u"SetAxisUnit: ", nullptr, nullptr},
-    /*30*/ {u"SetVelocityFeedforwardGain: ", nullptr, nullptr},
-    {u"SetAxisPolarity: ", nullptr, nullptr},
-    {u"SetAbsoluteEncoderMode: ", nullptr, nullptr},
-    {u"SetAbsoluteEncoderHomeOffset: ", nullptr, nullptr},
-    {u"SetEncoderRange: ", nullptr, nullptr},
-    {u"GetGearRatio: ", OneAxis, nullptr},
-    {u"GetSingleTurn: ", OneAxis, nullptr},
-    {u"GetMovingAverageProfileTime: ", OneAxis, nullptr},
-    {u"GetAxisUnit: ", OneAxis, nullptr},
-    {u"GetVelocityFeedforwardGain: ", OneAxis, nullptr},
-    /*40*/ {u"GetAxisPolarity: ", OneAxis, nullptr},
-    {u"GetAbsoluteEncoderMode: ", OneAxis, nullptr},
-    {u"GetAbsoluteEncoderHomeOffset: ", OneAxis, nullptr},
-    {u"GetEncoderRange: ", OneAxis, nullptr},
-    {u"SetFeedbackParam: ", nullptr, nullptr},
-    {u"SetHomeParam: ", nullptr, nullptr},
-    {u"SetLimitParam: ", nullptr, nullptr},
-    {u"SetMotionParam: ", nullptr, nullptr},
-    {u"SetAlarmParam: ", nullptr, nullptr},
-    {u"SetSyncParam: ", nullptr, nullptr},
-    /*50*/ {u"GetFeedbackParam: ", OneAxis, nullptr},
-    {u"GetHomeParam: ", OneAxis, nullptr},
-    {u"GetLimitParam: ", OneAxis, nullptr},
-    {u"GetMotionParam: ", OneAxis, nullptr},
-    {u"GetAlarmParam: ", OneAxis, nullptr},
-    {u"GetSyncParam: ", OneAxis, nullptr},
-    {u"SetParam: ", nullptr, nullptr},
-    {u"ImportAndSetAll: ", nullptr, nullptr},
-    {u"SetFlightRecorderParam: ", nullptr, nullptr},
-    {u"SetFlightRecorderPath: ", nullptr, nullptr},
-    /*60*/ {u"SetEmergencyStopParam: ", nullptr, nullptr},
-    {u"SetParam: ", nullptr, nullptr},
-    {u"SetAxisParam: ", nullptr, nullptr},
-    {u"SetAxisParam: ", nullptr, nullptr},
-    {u"GetParam: ", nullptr, nullptr},
-    {u"GetAndExportAll/ImportAndSetAll: ", nullptr, nullptr},
-    {u"GetFlightRecorderParam: ", nullptr, nullptr},
-    {u"GetEmergencyStopParam: ", nullptr, nullptr},
-    {u"GetParam: ", OneAxis, nullptr},
-    {u"GetAxisParam: ", nullptr, nullptr},
-    /*70*/ {u"GetAxisParam: ", OneAxis, nullptr},
-    {u"GetDefaultParam: ", nullptr, nullptr},
-    {u"GetDefaultAxisParam: ", nullptr, nullptr},
+    {u"SetGearRatio: ", GearRatio, nullptr},
+    {u"SetSingleTurn: ", SingleTurn, nullptr},
+    {u"SetMovingAverageProfileTime: ", AxisDouble<&kTime>, nullptr},
+    {u"SetAxisUnit: ", AxisDouble<&kUnit>, nullptr},
+    /*30*/ {u"SetVelocityFeedforwardGain: ", AxisDouble<&kGain>, nullptr},
+    {u"SetAxisPolarity: ", SetPolarity, nullptr},
+    {u"SetAbsoluteEncoderMode: ", SetEnable, nullptr},
+    {u"SetAbsoluteEncoderHomeOffset: ", AxisDouble<&kOffset>, nullptr},
+    {u"SetEncoderRange: ", EncoderRange, nullptr},
+    {u"GetGearRatio: ", OneAxis, GearRatioAnswer},
+    {u"GetSingleTurn: ", OneAxis, SingleTurnAnswer},
+    {u"GetMovingAverageProfileTime: ", OneAxis, Double<&kTime>},
+    {u"GetAxisUnit: ", OneAxis, Double<&kUnit>},
+    {u"GetVelocityFeedforwardGain: ", OneAxis, Double<&kGain>},
+    /*40*/ {u"GetAxisPolarity: ", OneAxis, PolarityAnswer},
+    {u"GetAbsoluteEncoderMode: ", OneAxis, EnableAnswer},
+    {u"GetAbsoluteEncoderHomeOffset: ", OneAxis, Double<&kOffset>},
+    {u"GetEncoderRange: ", OneAxis, EncoderRangeAnswer},
+    {u"SetFeedbackParam: ", SetGroup<0>, nullptr},
+    {u"SetHomeParam: ", SetGroup<1>, nullptr},
+    {u"SetLimitParam: ", SetGroup<2>, nullptr},
+    {u"SetMotionParam: ", SetGroup<3>, nullptr},
+    {u"SetAlarmParam: ", SetGroup<4>, nullptr},
+    {u"SetSyncParam: ", SetGroup<5>, nullptr},
+    /*50*/ {u"GetFeedbackParam: ", OneAxis, GroupAnswer<0>},
+    {u"GetHomeParam: ", OneAxis, GroupAnswer<1>},
+    {u"GetLimitParam: ", OneAxis, GroupAnswer<2>},
+    {u"GetMotionParam: ", OneAxis, GroupAnswer<3>},
+    {u"GetAlarmParam: ", OneAxis, GroupAnswer<4>},
+    {u"GetSyncParam: ", OneAxis, GroupAnswer<5>},
+    {u"SetParam: ", SystemParams, nullptr},
+    {u"ImportAndSetAll: ", AllParams, nullptr},
+    {u"SetFlightRecorderParam: ", FlightRecorderParams, nullptr},
+    {u"SetFlightRecorderPath: ", Path, nullptr},
+    /*60*/ {u"SetEmergencyStopParam: ", EStopParams, nullptr},
+    {u"SetParam: ", SetSystemAxis, nullptr},
+    {u"SetAxisParam: ", AxisParams, nullptr},
+    {u"SetAxisParam: ", SetAxisParamAxis, nullptr},
+    {u"GetParam: ", nullptr, SystemParams},
+    {u"GetAndExportAll/ImportAndSetAll: ", nullptr, AllParams},
+    {u"GetFlightRecorderParam: ", nullptr, FlightRecorderParams},
+    {u"GetEmergencyStopParam: ", nullptr, EStopParams},
+    {u"GetParam: ", OneAxis, SystemAxisAnswer},
+    {u"GetAxisParam: ", nullptr, AxisParams},
+    /*70*/ {u"GetAxisParam: ", OneAxis, AxisParamAnswer},
+    {u"GetDefaultParam: ", nullptr, SystemParams},
+    {u"GetDefaultAxisParam: ", nullptr, AxisParams},
     {u"StartHome: ", Axes, nullptr},
     {u"Continue: ", Axes, nullptr},
     {u"Cancel: ", Axes, nullptr},
@@ -561,9 +1224,9 @@ const Row kRows[kLastId + 1] = {
     {u"StartVelToTrq|StartVelToRampTimeTrq|StartVelToRampRateTrq: ", nullptr, nullptr, nullptr,
      true},
     {u"StartPos|StartMov: ", EntriesOf<kStartPos>, nullptr, nullptr, true},
-    /*100*/ {u"StartLinearIntplPos|StartLinearIntplMov: ", nullptr, nullptr},
-    {u"StartCircularIntplPos|StartCircularIntplMov: ", nullptr, nullptr},
-    {u"StartHelicalIntplPos|StartHelicalIntplMov: ", nullptr, nullptr},
+    /*100*/ {u"StartLinearIntplPos|StartLinearIntplMov: ", LinearStart, nullptr, nullptr, true},
+    {u"StartCircularIntplPos|StartCircularIntplMov: ", Circular, nullptr, nullptr, true},
+    {u"StartHelicalIntplPos|StartHelicalIntplMov: ", Helical, nullptr, nullptr, true},
     {u"StartVelToPos|StartVelToMov: ", EntriesOf<kVelToPos>, nullptr, nullptr, true},
     {u"StartTrqToPos|StartTrqToMov: ", EntriesOf<kTrqToPos>, nullptr, nullptr, true},
     {u"StartJog: ", EntriesOf<kStartJog>, nullptr, nullptr, true},
@@ -581,21 +1244,21 @@ const Row kRows[kLastId + 1] = {
     {u"StopJogAtPos: ", EntriesOf<kStopJogAtPos>, nullptr, nullptr, true},
     {u"SuperimposeMov: ", EntriesOf<kSuperimpose>, nullptr, nullptr, true},
     {u"StopSuperimpose: ", Axes, nullptr},
-    /*120*/ {u"SimulatePos: ", nullptr, nullptr},
-    {u"SimulateLinearIntplPos: ", nullptr, nullptr},
-    {u"SimulatePosAtTime: ", nullptr, nullptr},
-    {u"SimulatePosAtTime: ", nullptr, nullptr},
-    {u"SimulateTimeAtPos: ", nullptr, nullptr},
-    {u"SimulateTimeAtDist: ", nullptr, nullptr},
-    {u"CreatePVTBuffer: ", nullptr, nullptr},
+    /*120*/ {u"SimulatePos: ", SimulatedPos, SimulationAnswer},
+    {u"SimulateLinearIntplPos: ", SimulatedLinear, SimulationAnswer},
+    {u"SimulatePosAtTime: ", SimulatePosAtTime, PosAtTimeAnswer},
+    {u"SimulatePosAtTime: ", SimulateLinearAtTime, LinearAtTimeAnswer},
+    {u"SimulateTimeAtPos: ", SimulateTimeAtPos, TimeAtPosAnswer},
+    {u"SimulateTimeAtDist: ", SimulateLinearAtDist, TimeAtDistAnswer},
+    {u"CreatePVTBuffer: ", CreateBuffer, nullptr},
     {u"FreePVTBuffer: ", OneAxis, nullptr},
-    {u"GetPVTBufferPoints: ", OneAxis, nullptr},
-    {u"GetPVTBytesPerPoint: ", nullptr, nullptr},
-    /*130*/ {u"StartPVT: ", nullptr, nullptr},
-    {u"", nullptr, nullptr},
+    {u"GetPVTBufferPoints: ", OneAxis, PointsAnswer},
+    {u"GetPVTBytesPerPoint: ", nullptr, BytesAnswer},
+    /*130*/ {u"StartPVT: ", TableStart, nullptr},
+    {u"", TablePoints, nullptr},
     {nullptr, nullptr, nullptr},
-    {u"StartPVT: ", nullptr, nullptr},
-    {u"", nullptr, nullptr},
+    {u"StartPVT: ", IntplTableStart, nullptr},
+    {u"", IntplTablePoints, nullptr},
     {nullptr, nullptr, nullptr},
 };
 
@@ -622,9 +1285,9 @@ int32_t CoreMotion::ApiLogToString(const uint8_t* record, uint32_t length, char1
     } else {
         const Row& row = kRows[id];
         if (!response) {
-            // The entry commands write only their entries; id 0's request has no colon.
+            // Some requests write their own name text; id 0's request has no colon.
             if (id == 0) out.Text(u"GetVersion");
-            else if (row.name && !row.entries) out.Text(row.name);
+            else if (row.name && !row.ownName) out.Text(row.name);
             if (row.request) row.request(log, out);
         } else {
             if (row.name) out.Text(row.responseName ? row.responseName : row.name);
