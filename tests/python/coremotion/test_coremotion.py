@@ -399,8 +399,24 @@ NAMES = {
                "OverridePos", "OverrideMov", "OverrideVel", "OverrideAcc", "OverrideDec",
                "OverrideJerkAcc", "OverrideJerkDec", "OverrideProfile", "StopJogAtPos",
                "SuperimposeMov", "StopSuperimpose", "StopSuperimpose_AxisSel"] + MOTION_INTPL_NAMES,
-    "Home": ["IsDeviceValid"], "Velocity": ["IsDeviceValid"], "Torque": ["IsDeviceValid"],
-    "Sync": ["IsDeviceValid"],
+    "Home": ["IsDeviceValid", "StartHome", "StartHome_AxisSel", "Continue", "Continue_AxisSel",
+             "Cancel", "Cancel_AxisSel", "SetCommandPos", "SetFeedbackPos", "SetHomeDone",
+             "SetCommandPosToFeedbackPos", "GetHomeData"],
+    "Velocity": ["IsDeviceValid", "StartVel", "StartVel_MaxTrq", "StartVel_TimedVel",
+                 "StartPosToVel_TriggerVel", "StartPosToVel_TriggerEvents",
+                 "StartTrqToVel_TriggerVel", "StartTrqToVel_TriggerEvents", "OverrideVel", "Stop",
+                 "Stop_AxisSel", "ExecQuickStop", "ExecQuickStop_AxisSel",
+                 "ExecTimedStop_TimeMilli", "ExecTimedStop_AxisSel", "ExecTimedStop_TimeCmd",
+                 "SetMaxMotorSpeed", "GetMaxMotorSpeed"],
+    "Torque": ["IsDeviceValid", "StartTrq", "StartTrq_MaxMotorSpeed", "StartRampTimeTrq",
+               "StartRampRateTrq", "StopTrq", "StopTrq_AxisSel"]
+    + [f"Start{f}To{r}Trq{e}" for f in ("Pos", "Vel") for r in ("", "RampTime", "RampRate")
+       for e in ("", "_TriggerEvents")]
+    + [f"{op}{s}TrqLimit" for op in ("Set", "Get") for s in ("Max", "Positive", "Negative")],
+    "Sync": ["IsDeviceValid", "SetSyncMasterSlave", "SetSyncCombine", "SetAbsoluteSyncPhase",
+             "AddRelativeSyncPhase", "SetSyncGearRatio", "SyncToJog", "ResolveSync",
+             "SetSyncGroup", "GetSyncGroup", "AddAxisToSyncGroup", "RemoveAxisFromSyncGroup",
+             "EnableSyncGroup", "GetSyncGroupStatus", "ClearSyncGroupError"],
     "Config": ["IsDeviceValid"]
     + [f"{op}{g}Param" for op in ("Set", "Get")
        for g in ("Feedback", "Home", "Limit", "Motion", "Alarm", "Sync")]
@@ -450,7 +466,7 @@ FAMILIES = [("ModuleId", 25), ("OperationState", 16), ("DetailOperationState", 3
             ("IOSourceType", 2), ("SizeUnit", 3), ("CoreMotionErrorCode", 130), ("HomeState", 30),
             ("HomeError", 5), ("AxisSyncMode", 4), ("TriggerType", 8),
             ("TriggerEventInputFunction", 43), ("TriggerEventOutputFunction", 2),
-            ("Motion_WaitConditionType", 4)]
+            ("Motion_WaitConditionType", 4), ("Sync_SyncGroupStartupType", 2)]
 
 
 def test_constant_families_in_registration_order():
