@@ -174,6 +174,16 @@ private:
     // Point tables (pointtables.h).
     int32_t pointTable(const Command& c);
 
+    // Velocity control and synchronisation (velsync_commands.cpp).
+    int32_t startVel(const Command& c);
+    int32_t velStop(const Command& c);
+    int32_t velTimedStop(const Command& c);
+    int32_t maxMotorSpeed(const Command& c);
+    int32_t syncCouple(const Command& c);
+    int32_t syncShift(const Command& c);
+    int32_t syncLeave(const Command& c);
+    int32_t syncGroup(const Command& c);
+
     // Parameters (params_commands.cpp).
     int32_t setAxisValue(const Command& c);
     int32_t getAxisValue(const Command& c);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "le.h"
+#include "sync.h"
 
 namespace zyra::engine::coremotion {
 
@@ -61,6 +62,7 @@ void Publisher::stageAxis(const State& state, const MachineAxis& m, uint32_t i, 
     for (uint32_t f = 0; f < 4; ++f) b[X::supportedFunction + f] = 1;  // pos and velocity, both ways
     le::putI32(b + X::commandModeFeedback, a.drive->commandMode);
     le::putF64(b + X::syncGearRatio, 1.0);
+    publishSync(state, i, b);  // a sync slave's master, mode, offsets and ratio
     le::putF64(b + X::profileTotalMs, a.pTotal);
     le::putF64(b + X::profileAccMs, a.pAcc);
     le::putF64(b + X::profileCruiseMs, a.pCruise);

@@ -7,6 +7,7 @@
 #include "interpolation.h"
 #include "pointtables.h"
 #include "result_codes.h"
+#include "sync.h"
 #include "triggers.h"
 
 namespace zyra::engine::coremotion {
@@ -105,6 +106,7 @@ State::State(Machine& machine, double cycleSeconds)
     limits.reset(new LimitStatus[kAxes]);
     intpl = std::make_unique<Interpolator>();
     tables = std::make_unique<PointTables>();
+    sync = std::make_unique<Sync>();
 }
 
 State::~State() = default;
@@ -122,6 +124,8 @@ void State::step(uint64_t cycle, bool* movingBefore) {
         checkLimits(i);
         writeCommand(i);
     }
+    // Sync slaves after every master stepped (sync.cpp).
+    if (sync->busy()) sync->step(*this, movingBefore);
     evaluateTriggers(*this);
     if (intpl->busy()) intpl->afterTriggers(*this);
 }

@@ -128,6 +128,7 @@ inline bool inMotion(const Axis& a) {
 
 class Interpolator;
 class PointTables;
+class Sync;
 
 class State {
 public:
@@ -178,6 +179,7 @@ public:
     std::unique_ptr<Wait[]> waits;  // by device id
     std::unique_ptr<Interpolator> intpl;  // the paths (interpolation.h)
     std::unique_ptr<PointTables> tables;  // point buffers and tables (pointtables.h)
+    std::unique_ptr<Sync> sync;           // sync slaves and groups (sync.h)
     bool estop = false;
     int32_t estopLevel = 0;
     ParamStore params;  // the parameters (26-72) and what acts of them

@@ -1,0 +1,424 @@
+// Velocity control (81, 84-88) and synchronisation (11-25) of module 10, run
+// in-process with manual cycles: records built by hand from the documented
+// offsets, the status read from the published image and the acyclic region.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "coremotion_records.h"
+#include "coremotion/module.h"
+#include "engine.h"
+#include "le.h"
+#include "qxdll.h"
+#include "standard_modules.h"
+#include "test_engine.h"
+
+namespace zyra::test {
+namespace {
+
+using namespace cm;
+using engine::CoreMotionModule;
+
+constexpr QxApiVersion kVersion{3, 6, 0, 0};
+enum : int32_t { Idle = 0, Pos = 1, Jog = 2, SyncOp = 4, Stop = 6, Velocity = 8 };
+
+// The sync fields of an axis block of the image.
+struct SyncView {
+    const uint8_t* img;
+    int32_t masterAxis() const { return le::getI32(img + 8); }
+    int32_t secondMasterAxis() const { return le::getI32(img + 12); }
+    int32_t syncMode() const { return le::getI32(img + 176); }
+    double syncPhaseOffset() const { return le::getF64(img + 192); }
+    double syncGearRatio() const { return le::getF64(img + 200); }
+};
+
+/* 6 bytes: master u16, slave u16, use-master-feedback u8, zero. */
+Bytes masterSlave(uint16_t master, uint16_t slave) {
+    Bytes r(6, 0);
+    le::putU16(r.data(), master);
+    le::putU16(r.data() + 2, slave);
+    return r;
+}
+/* 144 bytes: a position entry, kind 0 set / 1 add, the phase at 136. */
+Bytes phaseRecord(uint32_t axis, double phase, uint32_t kind, const Prof& p) {
+    Bytes r(144, 0);
+    le::putU32(r.data(), kind);
+    putProfile(r.data() + 8, p);
+    le::putU32(r.data() + 128, axis);
+    le::putF64(r.data() + 136, phase);
+    return r;
+}
+/* 168 bytes (172 with the master at 168): the ratio at 0, a jog entry at 8. */
+Bytes gearRecord(uint32_t slave, double ratio, const Prof& p, int32_t master = -1) {
+    Bytes r(master < 0 ? 168 : 172, 0);
+    le::putF64(r.data(), ratio);
+    putProfile(r.data() + 16, p);
+    le::putU32(r.data() + 136, slave);
+    if (master >= 0) le::putI32(r.data() + 168, master);
+    return r;
+}
+Bytes axisRecord(int32_t v) {
+    Bytes r(4, 0);
+    le::putI32(r.data(), v);
+    return r;
+}
+/* The packed 12-byte axis-value record: axis at 0, the value at 4. */
+Bytes axisValue(int32_t axis, double v) {
+    Bytes r(12, 0);
+    le::putI32(r.data(), axis);
+    le::putF64(r.data() + 4, v);
+    return r;
+}
+
+class VelSync : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_ = std::make_unique<TestEngine>("vs");
+        engine::registerStandardModules(engine_->engine(), {/*manualMotion=*/true});
+        module_ = static_cast<CoreMotionModule*>(engine_->engine().module(CoreMotionModule::kModuleId));
+        ASSERT_TRUE(engine_->start());
+        module_->runCycles(1);
+        ASSERT_EQ(qxdll_CreateDevice(&h_, u"velsync test", 1, 0), 0);
+        ASSERT_EQ(qxdll_RequestStatusChannel(h_, 10, 0, 58416, 4, 1, &channel_, &kVersion), 0);
+        void* address = nullptr;
+        region_ = qxdll_RtOpenSharedMemory(2, u"ZYRA_CE_AcyclicStatus", &address);
+        ASSERT_NE(region_, 0u);
+        acyclic_ = static_cast<const uint8_t*>(address);
+        Bytes m(17, 0xFF);
+        m[16] = 1;
+        ASSERT_EQ(send(6, m), 0);
+    }
+    void TearDown() override {
+        if (region_) qxdll_RtCloseHandle(region_);
+        if (h_) {
+            qxdll_FreeStatusChannelEx(h_, channel_, 1);
+            qxdll_CloseDevice(&h_, 0);
+        }
+        engine_.reset();
+    }
+    int32_t send(uint32_t cmd, const Bytes& in, uint8_t* out = nullptr, uint32_t outSize = 0) {
+        return qxdll_SendCommand(h_, 10, cmd, in.empty() ? nullptr : in.data(),
+                                 static_cast<uint32_t>(in.size()), out, outSize, 0, &kVersion);
+    }
+    const uint8_t* image() {
+        const void* data = nullptr;
+        EXPECT_EQ(qxdll_GetStatus(h_, channel_, &data, 0, &kVersion), 0);
+        return static_cast<const uint8_t*>(data);
+    }
+    AxisView axis(uint32_t i) { return AxisView{image() + 48 + 456 * i, acyclic_ + 8 + 56 * i}; }
+    SyncView sync(uint32_t i) { return SyncView{image() + 48 + 456 * i}; }
+    void cycles(uint32_t n) { module_->runCycles(n); }
+    template <class Pred>
+    uint32_t runUntil(Pred pred, uint32_t limit = 100000) {
+        uint32_t n = 0;
+        do {
+            cycles(1);
+            ++n;
+        } while (!pred() && n < limit);
+        return n;
+    }
+    void moveTo(uint32_t a, double target) {
+        ASSERT_EQ(send(99, posRecord({{a, target, kTrap}})), 0);
+        runUntil([&] { return axis(a).opState() == Idle; });
+        ASSERT_EQ(axis(a).posCmd(), target);
+    }
+
+    const Prof kTrap = trapezoid(1000, 10000, 10000);
+    CoreMotionModule* module_ = nullptr;
+    std::unique_ptr<TestEngine> engine_;
+    uint64_t h_ = 0;
+    int32_t channel_ = -1;
+    uint64_t region_ = 0;
+    const uint8_t* acyclic_ = nullptr;
+};
+
+/* ---- velocity ---- */
+
+TEST_F(VelSync, VelocityReachesItsSpeedInTheProfilesTimeAndStops) {
+    // 100 u/s at 1000 u/s^2: 100 cycles of 1 ms.
+    ASSERT_EQ(send(81, jogRecord({{3, trapezoid(100, 1000, 1000)}})), 0);
+    cycles(99);
+    EXPECT_LT(axis(3).velocityCmd(), 100.0);
+    EXPECT_EQ(axis(3).opState(), Velocity);
+    EXPECT_EQ(axis(3).detailOpState(), 900);
+    cycles(1);
+    EXPECT_NEAR(axis(3).velocityCmd(), 100.0, 1e-9);
+    cycles(50);
+    EXPECT_NEAR(axis(3).velocityCmd(), 100.0, 1e-9);
+    // A new velocity while running; a position start is refused.
+    ASSERT_EQ(send(81, jogRecord({{3, trapezoid(-50, 1000, 1000)}})), 0);
+    EXPECT_EQ(send(99, posRecord({{3, 0, kTrap}})), 65557);
+    cycles(150);
+    EXPECT_NEAR(axis(3).velocityCmd(), -50.0, 1e-9);
+    EXPECT_EQ(axis(3).opState(), Velocity);
+    // Stop (84) with the profile's deceleration: 50 ms.
+    ASSERT_EQ(send(84, axisList({3})), 0);
+    EXPECT_EQ(runUntil([&] { return axis(3).opState() == Idle; }), 51u);
+    EXPECT_EQ(axis(3).velocityCmd(), 0.0);
+}
+
+TEST_F(VelSync, TimedVelocityQuickAndTimedStops) {
+    ASSERT_EQ(send(81, jogRecord({{1, trapezoid(100, 1000, 1000), 200}})), 0);
+    cycles(150);
+    EXPECT_NEAR(axis(1).velocityCmd(), 100.0, 1e-9);
+    EXPECT_EQ(runUntil([&] { return axis(1).opState() == Idle; }), 151u);  // 200 ms, then 100 ms down
+    // A timed stop (86) is at rest after its time.
+    ASSERT_EQ(send(81, jogRecord({{1, trapezoid(100, 1000, 1000)}})), 0);
+    cycles(200);
+    ASSERT_EQ(send(86, axisValueList({{1, 20.0}})), 0);
+    EXPECT_EQ(runUntil([&] { return axis(1).opState() == Idle; }), 21u);
+    EXPECT_EQ(send(86, axisValueList({{1, 0.0}})), 65592);
+    // A quick stop (85) takes the quick-stop deceleration (100000 u/s^2).
+    ASSERT_EQ(send(81, jogRecord({{1, trapezoid(100, 1000, 1000)}})), 0);
+    cycles(200);
+    ASSERT_EQ(send(85, axisList({1})), 0);
+    EXPECT_EQ(runUntil([&] { return axis(1).opState() == Idle; }), 1u);
+    EXPECT_EQ(axis(1).velocityCmd(), 0.0);
+}
+
+TEST_F(VelSync, MaximumMotorSpeedHoldsTheVelocity) {
+    uint8_t out[8] = {};
+    ASSERT_EQ(send(88, axisRecord(2), out, 8), 0);
+    EXPECT_EQ(le::getF64(out), 5000.0);  // the default
+    ASSERT_EQ(send(87, axisValue(2, 40.0)), 0);
+    ASSERT_EQ(send(88, axisRecord(2), out, 8), 0);
+    EXPECT_EQ(le::getF64(out), 40.0);
+    ASSERT_EQ(send(81, jogRecord({{2, trapezoid(-400, 1000, 1000)}})), 0);
+    cycles(100);
+    EXPECT_NEAR(axis(2).velocityCmd(), -40.0, 1e-9);
+    struct Bad { Bytes rec; int32_t code; } bad[] = {
+        {axisValue(2, -1.0), 65647}, {axisValue(2, NAN), 65647}, {axisValue(128, 1.0), 65578},
+        {axisValue(-1, 1.0), 65578}, {Bytes(11, 0), 1555},
+    };
+    for (const Bad& b : bad) EXPECT_EQ(send(87, b.rec), b.code);
+}
+
+TEST_F(VelSync, VelocityStartsOnlyFromIdleOrVelocity) {
+    ASSERT_EQ(send(105, jogRecord({{4, kTrap}})), 0);
+    cycles(1);
+    EXPECT_EQ(send(81, jogRecord({{4, kTrap}})), 65560);
+    EXPECT_EQ(send(81, jogRecord({{5, kTrap}, {5, kTrap}})), 1549);
+    EXPECT_EQ(send(81, jogRecord({{200, kTrap}})), 65578);
+    Bytes negativeRunTime = jogRecord({{5, kTrap, 1}});
+    le::putF64(negativeRunTime.data() + 4 + 136, -1.0);
+    EXPECT_EQ(send(81, negativeRunTime), 65591);
+    EXPECT_EQ(axis(5).opState(), Idle);
+}
+
+/* ---- synchronisation ---- */
+
+TEST_F(VelSync, SlaveFollowsItsMasterAtTheGearRatioEveryCycle) {
+    moveTo(0, 3.0);
+    moveTo(1, -2.0);
+    ASSERT_EQ(send(11, masterSlave(0, 1)), 0);
+    cycles(1);
+    EXPECT_EQ(axis(1).opState(), SyncOp);
+    EXPECT_EQ(axis(1).detailOpState(), 500);
+    EXPECT_EQ(sync(1).masterAxis(), 0);
+    EXPECT_EQ(sync(1).secondMasterAxis(), -1);
+    EXPECT_EQ(sync(1).syncMode(), 1);
+    EXPECT_EQ(axis(1).posCmd(), -2.0);  // coupled where it stands
+    // A gear shift while the master rests leaves the slave where it is.
+    ASSERT_EQ(send(14, gearRecord(1, 2.5, trapezoid(10, 100, 100))), 0);
+    cycles(1);
+    EXPECT_EQ(axis(1).detailOpState(), 502);
+    runUntil([&] { return axis(1).detailOpState() == 500; });
+    EXPECT_EQ(sync(1).syncGearRatio(), 2.5);
+    EXPECT_NEAR(axis(1).posCmd(), -2.0, 1e-12);
+    // Every cycle of a master move: slave = s0 + 2.5 (M - M0).
+    ASSERT_EQ(send(99, posRecord({{0, 50.0, trapezoid(200, 2000, 2000)}})), 0);
+    uint32_t n = 0;
+    do {
+        cycles(1);
+        ++n;
+        const double m = axis(0).posCmd();
+        ASSERT_NEAR(axis(1).posCmd(), -2.0 + 2.5 * (m - 3.0), 1e-9) << "cycle " << n;
+    } while (axis(0).opState() != Idle && n < 10000);
+    EXPECT_NEAR(axis(1).posCmd(), -2.0 + 2.5 * 47.0, 1e-9);
+    EXPECT_EQ(axis(1).opState(), SyncOp);
+}
+
+TEST_F(VelSync, RelativePhaseAddsToThePhase) {
+    ASSERT_EQ(send(11, masterSlave(5, 6)), 0);
+    cycles(1);
+    ASSERT_EQ(send(13, phaseRecord(6, 10.0, 0, trapezoid(100, 1000, 1000))), 0);
+    cycles(1);
+    EXPECT_EQ(axis(6).detailOpState(), 501);
+    runUntil([&] { return axis(6).detailOpState() == 500; });
+    EXPECT_EQ(sync(6).syncPhaseOffset(), 10.0);
+    EXPECT_EQ(axis(6).posCmd(), 10.0);
+    // Kind 1 adds 4 to the phase; kind 0 again sets it.
+    ASSERT_EQ(send(13, phaseRecord(6, 4.0, 1, trapezoid(100, 1000, 1000))), 0);
+    runUntil([&] { return axis(6).detailOpState() == 500; });
+    EXPECT_EQ(sync(6).syncPhaseOffset(), 14.0);
+    EXPECT_EQ(axis(6).posCmd(), 14.0);
+    ASSERT_EQ(send(13, phaseRecord(6, 4.0, 0, trapezoid(100, 1000, 1000))), 0);
+    runUntil([&] { return axis(6).detailOpState() == 500; });
+    EXPECT_EQ(sync(6).syncPhaseOffset(), 4.0);
+    // The phase rides on the master's motion.
+    moveTo(5, 8.0);
+    EXPECT_NEAR(axis(6).posCmd(), 12.0, 1e-12);
+    // A gear change during a phase shift is refused, and the other way round.
+    ASSERT_EQ(send(13, phaseRecord(6, 1.0, 1, trapezoid(1, 10, 10))), 0);
+    EXPECT_EQ(send(14, gearRecord(6, 2.0, kTrap)), 65548);
+}
+
+TEST_F(VelSync, CombinedSyncFollowsTheSumOfItsMasters) {
+    ASSERT_EQ(send(12, Bytes{2, 0, 3, 0, 4, 0, 0, 0}), 0);
+    cycles(1);
+    EXPECT_EQ(sync(4).masterAxis(), 2);
+    EXPECT_EQ(sync(4).secondMasterAxis(), 3);
+    ASSERT_EQ(send(99, posRecord({{2, 5.0, kTrap}, {3, -1.5, kTrap}})), 0);
+    uint32_t n = 0;
+    do {
+        cycles(1);
+        ASSERT_NEAR(axis(4).posCmd(), axis(2).posCmd() + axis(3).posCmd(), 1e-12);
+    } while ((axis(2).opState() != Idle || axis(3).opState() != Idle) && ++n < 10000);
+    EXPECT_NEAR(axis(4).posCmd(), 3.5, 1e-12);
+}
+
+TEST_F(VelSync, RefusesWhatACouplingCannotTake) {
+    ASSERT_EQ(send(11, masterSlave(0, 1)), 0);
+    struct Case { uint32_t cmd; Bytes rec; int32_t code; } cases[] = {
+        {11, masterSlave(1, 2), 65553},          // the master is a slave
+        {11, masterSlave(2, 0), 65554},          // the slave is a master
+        {11, masterSlave(3, 3), 65578},
+        {11, masterSlave(4464, 3), 65578},       // 70000 as it travels
+        {14, gearRecord(2, 2.0, kTrap), 65575},  // not a slave
+        {15, gearRecord(1, 2.0, kTrap, 7), 65550},
+        {14, gearRecord(1, INFINITY, kTrap), 65643},
+        {13, phaseRecord(2, 1.0, 0, kTrap), 65575},
+        {18, axisRecord(0), 65575},
+        {17, axisRecord(200), 65578},
+        {99, posRecord({{1, 1.0, kTrap}}), 65557},
+        {105, jogRecord({{1, kTrap}}), 65559},
+        {81, jogRecord({{1, kTrap}}), 65560},
+        {13, Bytes(143, 0), 1555},
+    };
+    for (const Case& c : cases) EXPECT_EQ(send(c.cmd, c.rec), c.code) << "command " << c.cmd;
+    // A master in motion: a new coupling of an Idle slave still takes it.
+    EXPECT_EQ(send(15, gearRecord(1, 2.0, kTrap, 0)), 0);
+}
+
+TEST_F(VelSync, ResolveAndSyncToJogLeaveTheCoupling) {
+    ASSERT_EQ(send(11, masterSlave(0, 1)), 0);
+    ASSERT_EQ(send(11, masterSlave(0, 2)), 0);
+    ASSERT_EQ(send(105, jogRecord({{0, trapezoid(100, 1000, 1000)}})), 0);
+    cycles(200);
+    EXPECT_NEAR(axis(1).velocityCmd(), 100.0, 1e-6);
+    // SyncToJog keeps the slave's velocity; ResolveSync stops it.
+    ASSERT_EQ(send(17, axisRecord(1)), 0);
+    ASSERT_EQ(send(18, axisRecord(2)), 0);
+    cycles(1);
+    EXPECT_EQ(axis(1).opState(), Jog);
+    EXPECT_EQ(sync(1).masterAxis(), -1);
+    EXPECT_NEAR(axis(1).velocityCmd(), 100.0, 1e-6);
+    EXPECT_EQ(axis(2).opState(), Stop);
+    runUntil([&] { return axis(2).opState() == Idle; });
+    EXPECT_EQ(axis(2).velocityCmd(), 0.0);
+    EXPECT_EQ(sync(2).syncGearRatio(), 1.0);
+    // The servo of a slave drops: the coupling ends.
+    ASSERT_EQ(send(11, masterSlave(0, 3)), 0);
+    Bytes off = mask({3}, 1);
+    ASSERT_EQ(send(6, off), 0);
+    cycles(1);
+    EXPECT_EQ(axis(3).opState(), Idle);
+    EXPECT_EQ(sync(3).masterAxis(), -1);
+}
+
+/* ---- sync groups ---- */
+
+Bytes groupRecord(int32_t id, uint16_t master, std::vector<uint16_t> slaves) {
+    Bytes r(316, 0);
+    le::putI32(r.data(), id);
+    uint8_t* g = r.data() + 4;
+    le::putU16(g + 0, master);
+    le::putU16(g + 2, static_cast<uint16_t>(slaves.size()));
+    for (size_t k = 0; k < slaves.size(); ++k) le::putU16(g + 4 + 2 * k, slaves[k]);
+    g[258] = 1;                   // servoOnOffSynchronization
+    le::putU32(g + 260, 1);       // CatchUp
+    le::putU32(g + 264, 3);       // gantryLoopCycleRatio
+    le::putF64(g + 272, 1.5);     // maxCatchUpDistance
+    le::putF64(g + 280, 2.5);     // catchUpVelocity
+    le::putF64(g + 288, 3.5);     // catchUpAcc
+    le::putF64(g + 296, 0.25);    // syncErrorTolerance
+    return r;
+}
+
+TEST_F(VelSync, SyncGroupsAreKeptAsSetAndCoupleTheirSlaves) {
+    const Bytes set = groupRecord(63, 10, {11, 12});
+    ASSERT_EQ(send(19, set), 0);
+    uint8_t out[312] = {};
+    ASSERT_EQ(send(20, axisRecord(63), out, sizeof out), 0);
+    EXPECT_EQ(Bytes(out, out + 312), Bytes(set.begin() + 4, set.end()));
+    uint8_t st[6] = {9, 9, 9, 9, 9, 9};
+    ASSERT_EQ(send(24, axisRecord(63), st, 6), 0);
+    EXPECT_EQ(Bytes(st, st + 6), (Bytes{0, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(send(23, Bytes{63, 0, 0, 0, 7}), 0);  // any non-zero enables
+    cycles(1);
+    EXPECT_EQ(sync(11).masterAxis(), 10);
+    EXPECT_EQ(sync(12).masterAxis(), 10);
+    moveTo(10, 2.0);
+    EXPECT_EQ(axis(12).posCmd(), 2.0);
+    ASSERT_EQ(send(24, axisRecord(63), st, 6), 0);
+    EXPECT_EQ(st[0], 1);
+    // A slave resolved behind the group's back is a sync error until cleared.
+    ASSERT_EQ(send(18, axisRecord(12)), 0);
+    ASSERT_EQ(send(24, axisRecord(63), st, 6), 0);
+    EXPECT_EQ(st[3], 1);
+    ASSERT_EQ(send(23, Bytes{63, 0, 0, 0, 0}), 0);
+    ASSERT_EQ(send(25, axisRecord(63)), 0);
+    ASSERT_EQ(send(24, axisRecord(63), st, 6), 0);
+    EXPECT_EQ(Bytes(st, st + 6), (Bytes{0, 0, 0, 0, 0, 0}));
+    cycles(1);
+    EXPECT_EQ(sync(11).masterAxis(), -1);
+    // Adding and removing members.
+    Bytes add(9, 0);
+    le::putI32(add.data(), 63);
+    le::putI32(add.data() + 4, 13);
+    ASSERT_EQ(send(21, add), 0);
+    ASSERT_EQ(send(20, axisRecord(63), out, sizeof out), 0);
+    EXPECT_EQ(le::getU16(out + 2), 3);
+    EXPECT_EQ(le::getU16(out + 8), 13);
+    Bytes rm(8, 0);
+    le::putI32(rm.data(), 63);
+    le::putI32(rm.data() + 4, 11);
+    ASSERT_EQ(send(22, rm), 0);
+    ASSERT_EQ(send(20, axisRecord(63), out, sizeof out), 0);
+    EXPECT_EQ(le::getU16(out + 2), 2);
+    EXPECT_EQ(le::getU16(out + 4), 12);
+    EXPECT_EQ(le::getU16(out + 6), 13);
+    EXPECT_EQ(send(22, rm), 65633);
+}
+
+TEST_F(VelSync, SyncGroupChecks) {
+    Bytes badStartup = groupRecord(0, 1, {2});
+    le::putU32(badStartup.data() + 4 + 260, 2);
+    Bytes badCount = groupRecord(0, 1, {2});
+    le::putU16(badCount.data() + 4 + 2, 128);
+    Bytes badTolerance = groupRecord(0, 1, {2});
+    le::putF64(badTolerance.data() + 4 + 296, -1.0);
+    struct Case { uint32_t cmd; Bytes rec; int32_t code; } cases[] = {
+        {19, groupRecord(64, 1, {2}), 65543},
+        {19, groupRecord(-1, 1, {2}), 65543},
+        {19, groupRecord(0, 128, {2}), 65636},
+        {19, groupRecord(0, 1, {1}), 65637},
+        {19, groupRecord(0, 1, {300}), 65637},
+        {19, badCount, 65638},
+        {19, badStartup, 65634},
+        {19, badTolerance, 65634},
+        {23, Bytes{5, 0, 0, 0, 1}, 65544},  // no master yet
+        {24, axisRecord(64), 65543},
+        {25, axisRecord(64), 65543},
+        {19, Bytes(315, 0), 1555},
+    };
+    for (const Case& c : cases) {
+        uint8_t out[6] = {};
+        EXPECT_EQ(send(c.cmd, c.rec, out, 6), c.code) << "command " << c.cmd;
+    }
+}
+
+}  // namespace
+}  // namespace zyra::test
