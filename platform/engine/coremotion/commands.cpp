@@ -6,6 +6,7 @@
 #include "le.h"
 #include "module.h"
 #include "result_codes.h"
+#include "homing.h"
 #include "sync.h"
 #include "velocity.h"
 
@@ -346,6 +347,14 @@ const CommandTable& CoreMotionModule::commands() const {
         {kVelTimedStop, "VelocityExecTimedStop", axisValues, &served<&M::velTimedStop>},
         {kSetMaxMotorSpeed, "SetMaxMotorSpeed", SizeRule::exact(kAxisValueSize), &served<&M::maxMotorSpeed>},
         {kGetMaxMotorSpeed, "GetMaxMotorSpeed", SizeRule::exact(L::kAxisIdSize), &served<&M::maxMotorSpeed>},
+        {kStartHome, "StartHome", axisList, &served<&M::home>},
+        {kHomeContinue, "HomeContinue", axisList, &served<&M::home>},
+        {kHomeCancel, "HomeCancel", axisList, &served<&M::home>},
+        {kSetCommandPos, "SetCommandPos", SizeRule::exact(kAxisValueSize), &served<&M::home>},
+        {kSetFeedbackPos, "SetFeedbackPos", SizeRule::exact(kAxisValueSize), &served<&M::home>},
+        {kSetHomeDone, "SetHomeDone", SizeRule::exact(5), &served<&M::home>},
+        {kSetCommandPosToFeedbackPos, "SetCommandPosToFeedbackPos", SizeRule::exact(kAxisValueSize), &served<&M::home>},
+        {kGetHomeData, "GetHomeData", none, &served<&M::home>},
         {kSetSyncMasterSlave, "SetSyncMasterSlave", SizeRule::exact(syncrec::masterSlaveSize), &served<&M::syncCouple>},
         {kSetSyncCombine, "SetSyncCombine", SizeRule::exact(syncrec::combineSize), &served<&M::syncCouple>},
         {kSetSyncPhase, "SetSyncPhase", SizeRule::exact(syncrec::phaseSize), &served<&M::syncShift>},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "homing.h"
 #include "le.h"
 #include "sync.h"
 
@@ -63,6 +64,7 @@ void Publisher::stageAxis(const State& state, const MachineAxis& m, uint32_t i, 
     le::putI32(b + X::commandModeFeedback, a.drive->commandMode);
     le::putF64(b + X::syncGearRatio, 1.0);
     publishSync(state, i, b);  // a sync slave's master, mode, offsets and ratio
+    publishHome(state, i, b);  // home state, error, offset, switch, done, paused
     le::putF64(b + X::profileTotalMs, a.pTotal);
     le::putF64(b + X::profileAccMs, a.pAcc);
     le::putF64(b + X::profileCruiseMs, a.pCruise);

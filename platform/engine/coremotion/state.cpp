@@ -7,6 +7,7 @@
 #include "interpolation.h"
 #include "pointtables.h"
 #include "result_codes.h"
+#include "homing.h"
 #include "sync.h"
 #include "triggers.h"
 
@@ -107,6 +108,7 @@ State::State(Machine& machine, double cycleSeconds)
     intpl = std::make_unique<Interpolator>();
     tables = std::make_unique<PointTables>();
     sync = std::make_unique<Sync>();
+    homing = std::make_unique<Homing>();
 }
 
 State::~State() = default;
@@ -124,7 +126,9 @@ void State::step(uint64_t cycle, bool* movingBefore) {
         checkLimits(i);
         writeCommand(i);
     }
-    // Sync slaves after every master stepped (sync.cpp).
+    // Homing runs after their axes stepped (homing.cpp), sync slaves after
+    // every master did (sync.cpp).
+    if (homing->busy()) homing->step(*this, movingBefore);
     if (sync->busy()) sync->step(*this, movingBefore);
     evaluateTriggers(*this);
     if (intpl->busy()) intpl->afterTriggers(*this);

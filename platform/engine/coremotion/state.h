@@ -129,6 +129,7 @@ inline bool inMotion(const Axis& a) {
 class Interpolator;
 class PointTables;
 class Sync;
+class Homing;
 
 class State {
 public:
@@ -180,6 +181,7 @@ public:
     std::unique_ptr<Interpolator> intpl;  // the paths (interpolation.h)
     std::unique_ptr<PointTables> tables;  // point buffers and tables (pointtables.h)
     std::unique_ptr<Sync> sync;           // sync slaves and groups (sync.h)
+    std::unique_ptr<Homing> homing;       // homing runs, home offsets (homing.h)
     bool estop = false;
     int32_t estopLevel = 0;
     ParamStore params;  // the parameters (26-72) and what acts of them

@@ -6,6 +6,7 @@
 #include "le.h"
 #include "module.h"
 #include "result_codes.h"
+#include "homing.h"
 #include "sync.h"
 #include "velocity.h"
 
@@ -124,6 +125,41 @@ int32_t CoreMotionModule::syncGroup(const Command& c) {
             return s.groupStatus(*state_, id, c.out.data);
         default: return s.clearGroupError(id);
     }
+}
+
+}  // namespace zyra::engine
+
+namespace zyra::engine {
+
+/* ---- homing (homing.h) ---- */
+
+int32_t CoreMotionModule::home(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t id = c.id();
+    if (id == kStartHome || id == kHomeContinue || id == kHomeCancel) {
+        std::vector<uint32_t> axes;
+        int32_t r = decodeAxisList(in, false, &axes);
+        if (r) return r;
+        std::lock_guard<std::mutex> lock(mu());
+        Homing& h = *state_->homing;
+        return id == kStartHome ? h.start(*state_, axes)
+               : id == kHomeContinue ? h.resume(*state_, axes) : h.cancel(*state_, axes);
+    }
+    if (id == kGetHomeData) {
+        if (c.out.size < kHomeDataSize) return rc::kOutTooSmall;
+        std::lock_guard<std::mutex> lock(mu());
+        state_->homing->homeData(c.out.data);
+        return rc::kOk;
+    }
+    const int32_t axis = le::getI32(in + kAvrAxis);
+    if (axis < 0 || axis >= static_cast<int32_t>(kAxes)) return code::kAxisArgument;
+    const uint32_t a = static_cast<uint32_t>(axis);
+    std::lock_guard<std::mutex> lock(mu());
+    Homing& h = *state_->homing;
+    if (id == kSetHomeDone) return h.setDone(a, in[4] != 0);
+    const double v = le::getF64(in + kAvrValue);
+    if (id == kSetCommandPosToFeedbackPos) return h.commandToFeedback(*state_, a, v);
+    return h.setPosition(*state_, a, v);
 }
 
 }  // namespace zyra::engine

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "coremotion_records.h"
@@ -13,7 +14,7 @@
 #include "le.h"
 #include "qxdll.h"
 #include "standard_modules.h"
-#include "test_engine.h"
+#include "test_support.h"
 
 namespace zyra::test {
 namespace {
@@ -74,11 +75,19 @@ Bytes axisValue(int32_t axis, double v) {
 
 class VelSync : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine_ = std::make_unique<TestEngine>("vs");
-        engine::registerStandardModules(engine_->engine(), {/*manualMotion=*/true});
-        module_ = static_cast<CoreMotionModule*>(engine_->engine().module(CoreMotionModule::kModuleId));
-        ASSERT_TRUE(engine_->start());
+    void SetUp() override { start(machine()); }
+    /* The simulated machine of the fixture's tests. */
+    virtual engine::MachineDescription machine() const { return {}; }
+    void start(const engine::MachineDescription& desc) {
+        ns_ = uniqueNamespace("vs");
+        scope_ = std::make_unique<ScopedNamespace>(ns_);
+        engine::EngineConfig config{ns_, 1000};
+        config.machine = desc;
+        engine_ = std::make_unique<engine::Engine>(config);
+        engine::registerStandardModules(*engine_, {/*manualMotion=*/true});
+        module_ = static_cast<CoreMotionModule*>(engine_->module(CoreMotionModule::kModuleId));
+        std::string why;
+        ASSERT_EQ(engine::StartResult::Ok, engine_->start(&why)) << why;
         module_->runCycles(1);
         ASSERT_EQ(qxdll_CreateDevice(&h_, u"velsync test", 1, 0), 0);
         ASSERT_EQ(qxdll_RequestStatusChannel(h_, 10, 0, 58416, 4, 1, &channel_, &kVersion), 0);
@@ -96,7 +105,13 @@ protected:
             qxdll_FreeStatusChannelEx(h_, channel_, 1);
             qxdll_CloseDevice(&h_, 0);
         }
+        if (engine_) {
+            engine_->stop();
+            EXPECT_TRUE(shmObjectsOf(ns_).empty());
+            removeShmOf(ns_);
+        }
         engine_.reset();
+        scope_.reset();
     }
     int32_t send(uint32_t cmd, const Bytes& in, uint8_t* out = nullptr, uint32_t outSize = 0) {
         return qxdll_SendCommand(h_, 10, cmd, in.empty() ? nullptr : in.data(),
@@ -126,8 +141,10 @@ protected:
     }
 
     const Prof kTrap = trapezoid(1000, 10000, 10000);
+    std::string ns_;
+    std::unique_ptr<ScopedNamespace> scope_;
+    std::unique_ptr<engine::Engine> engine_;
     CoreMotionModule* module_ = nullptr;
-    std::unique_ptr<TestEngine> engine_;
     uint64_t h_ = 0;
     int32_t channel_ = -1;
     uint64_t region_ = 0;
@@ -418,6 +435,192 @@ TEST_F(VelSync, SyncGroupChecks) {
         uint8_t out[6] = {};
         EXPECT_EQ(send(c.cmd, c.rec, out, 6), c.code) << "command " << c.cmd;
     }
+}
+
+
+/* ---- homing ---- */
+
+// Axis 0: home switch on at and above 12.5, Z pulses at 1 + 4k, limit
+// switches at -40 and 40. Axis 1: nothing around it.
+class Homing : public VelSync {
+protected:
+    engine::MachineDescription machine() const override {
+        engine::MachineDescription m;
+        auto& w = m.axes[0];
+        w.hasHomeSwitch = true;
+        w.homeSwitch = 12.5;
+        w.zPulseSpacing = 4;
+        w.zPulseOffset = 1;
+        w.hasPosLimit = w.hasNegLimit = true;
+        w.posLimit = 40;
+        w.negLimit = -40;
+        return m;
+    }
+    struct HomeView {
+        const uint8_t* img;
+        int32_t homeState() const { return le::getI32(img + 320); }
+        int32_t homeError() const { return le::getI32(img + 324); }
+        double homeOffset() const { return le::getF64(img + 328); }
+        bool homeSwitch() const { return img[336] != 0; }
+        bool homeDone() const { return img[337] != 0; }
+        bool homePaused() const { return img[338] != 0; }
+    };
+    HomeView home(uint32_t i) { return HomeView{image() + 48 + 456 * i}; }
+    /* SetHomeParam (45) from the axis's current record (51) with the type,
+     * direction (0 positive, 1 negative), shift distance and home position. */
+    void homeParam(uint32_t axis, int32_t type, int32_t dir, double shift, double homePos, bool pause = false) {
+        Bytes q(204, 0);
+        le::putI32(q.data(), static_cast<int32_t>(axis));
+        uint8_t rec[204] = {};
+        ASSERT_EQ(send(51, q, rec, sizeof rec), 0);
+        Bytes r(rec, rec + 204);
+        uint8_t* h = r.data() + 4;
+        le::putI32(h + 0, type);
+        le::putI32(h + 4, dir);
+        le::putF64(h + 88, shift);
+        h[105] = pause;
+        le::putF64(h + 136, homePos);
+        uint8_t err[204] = {};
+        ASSERT_EQ(send(45, r, err, sizeof err), 0);
+    }
+};
+
+TEST_F(Homing, EachHomeTypeEndsAtItsReferencePlusTheShift) {
+    struct Case {
+        int32_t type, dir;
+        double from, shift, reference;
+        const char* what;
+    } cases[] = {
+        {0, 0, 3.0, 0.0, 3.0, "CurrentPos"},
+        {0, 0, 3.0, 2.0, 3.0, "CurrentPos shifted"},
+        {1, 1, 0.0, 0.5, -3.0, "ZPulse, negative"},
+        {2, 0, 0.0, 1.0, 12.5, "HS"},
+        {2, 0, 20.0, -1.0, 12.5, "HS on at the start"},
+        {3, 0, 0.0, 0.0, 12.5, "HSHS"},
+        {4, 0, 0.0, 0.25, 13.0, "HSZPulse"},
+        {6, 1, 20.0, 0.0, 12.5, "HSOff, negative"},
+        {7, 1, 20.0, 0.0, 9.0, "HSOffZPulse, negative"},
+        {14, 0, 0.0, -2.0, 40.0, "LS"},
+        {14, 1, 0.0, 2.0, -40.0, "LS, negative"},
+        {5, 0, 0.0, 0.0, 9.0, "HSReverseZPulse"},
+        {9, 0, 0.0, 0.0, 37.0, "LSReverseZPulse"},
+        {9, 1, 0.0, 0.0, -39.0, "LSReverseZPulse, negative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Back to plain coordinates, at the start position.
+        ASSERT_EQ(send(76, axisValue(0, 0.0)), 0);
+        cycles(1);
+        const double to = c.from - home(0).homeOffset();
+        if (axis(0).posCmd() != to) moveTo(0, to);
+        ASSERT_EQ(axis(0).posCmd() + home(0).homeOffset(), c.from);
+        homeParam(0, c.type, c.dir, c.shift, 100.0);
+        ASSERT_EQ(send(73, axisList({0})), 0);
+        cycles(1);
+        if (c.type != 0) {
+            EXPECT_EQ(axis(0).opState(), 3);
+            EXPECT_EQ(axis(0).detailOpState(), 400);
+            EXPECT_NE(home(0).homeState(), 0);
+            EXPECT_FALSE(home(0).homeDone());
+        }
+        runUntil([&] { return axis(0).opState() == Idle; }, 200000);
+        EXPECT_EQ(axis(0).posCmd(), 100.0);
+        EXPECT_DOUBLE_EQ(axis(0).posCmd() + home(0).homeOffset(), c.reference + c.shift);
+        EXPECT_TRUE(home(0).homeDone());
+        EXPECT_EQ(home(0).homeState(), 0);
+        EXPECT_EQ(home(0).homeError(), 0);
+    }
+}
+
+TEST_F(Homing, LatchesTheHomeData) {
+    homeParam(0, 4, 0, 0.0, 0.0);
+    ASSERT_EQ(send(73, axisList({0})), 0);
+    runUntil([&] { return axis(0).opState() == Idle; });
+    std::vector<uint8_t> data(11264, 0xAA);
+    ASSERT_EQ(send(80, {}, data.data(), 11264), 0);
+    EXPECT_EQ(le::getF64(data.data() + 0), 0.5);    // distHStoZPulse
+    EXPECT_EQ(le::getF64(data.data() + 24), 13.0);  // latchedZPulseEncoder
+    EXPECT_EQ(le::getF64(data.data() + 40), 12.5);  // latchedHomeSwitchEncoder
+    EXPECT_EQ(le::getF64(data.data() + 48), 12.5);  // latchedFirstHomeSwitchEncoder
+    EXPECT_EQ(le::getF64(data.data() + 88), 0.0);   // axis 1
+    EXPECT_EQ(send(80, {}, data.data(), 11263), 1578);
+}
+
+TEST_F(Homing, PausesAfterEachSearchUntilContinue) {
+    homeParam(0, 2, 0, 0.0, 0.0, /*pause=*/true);
+    EXPECT_EQ(send(74, axisList({0})), 65540);
+    EXPECT_EQ(send(75, axisList({0})), 65576);
+    ASSERT_EQ(send(73, axisList({0})), 0);
+    EXPECT_EQ(send(74, axisList({0})), 65540);  // still searching
+    runUntil([&] { return home(0).homePaused() && axis(0).velocityCmd() == 0.0; });
+    EXPECT_EQ(home(0).homeState(), 5);  // HSSearchPause
+    EXPECT_EQ(axis(0).opState(), 3);
+    ASSERT_EQ(send(74, axisList({0})), 0);
+    runUntil([&] { return axis(0).opState() == Idle; });
+    EXPECT_TRUE(home(0).homeDone());
+    EXPECT_EQ(axis(0).posCmd() + home(0).homeOffset(), 12.5);
+}
+
+TEST_F(Homing, CancelAndLimitSwitchEndTheRunWithoutHomeDone) {
+    homeParam(0, 2, 0, 0.0, 0.0);
+    ASSERT_EQ(send(73, axisList({0})), 0);
+    cycles(20);
+    ASSERT_EQ(send(75, axisList({0})), 0);
+    cycles(1);
+    EXPECT_EQ(home(0).homeState(), 29);
+    runUntil([&] { return axis(0).opState() == Idle; });
+    EXPECT_EQ(home(0).homeState(), 0);
+    EXPECT_FALSE(home(0).homeDone());
+    // Searching away from the home switch runs into the negative limit switch.
+    homeParam(0, 2, 1, 0.0, 0.0);
+    ASSERT_EQ(send(73, axisList({0})), 0);
+    runUntil([&] { return axis(0).opState() == Idle; });
+    EXPECT_EQ(home(0).homeError(), 1);
+    EXPECT_FALSE(home(0).homeDone());
+    EXPECT_LT(axis(0).posCmd(), -40.0);
+}
+
+TEST_F(Homing, RefusesWhatTheSimulatedMachineCannotDetect) {
+    struct Case { uint32_t axis; int32_t type; int32_t code; } cases[] = {
+        {0, 12, 65661}, {0, 13, 65661}, {0, 10, 65663}, {0, 11, 65663}, {0, 15, 65663},
+        {0, 16, 65663}, {0, 17, 304},   {0, 20, 304},   {1, 1, 65660},  {1, 2, 65662},
+        {1, 4, 65662},  {1, 14, 65663}, {1, 9, 65663},
+    };
+    for (const Case& c : cases) {
+        homeParam(c.axis, c.type, 0, 0.0, 0.0);
+        EXPECT_EQ(send(73, axisList({c.axis})), c.code) << "type " << c.type;
+    }
+    homeParam(1, 0, 0, 0.0, 0.0);
+    ASSERT_EQ(send(105, jogRecord({{1, kTrap}})), 0);
+    EXPECT_EQ(send(73, axisList({1})), 65557);
+}
+
+TEST_F(Homing, SetsPositionsAndTheHomeDoneFlag) {
+    moveTo(3, 2.0);
+    ASSERT_EQ(send(76, axisValue(3, 7.0)), 0);
+    cycles(1);
+    EXPECT_EQ(axis(3).posCmd(), 7.0);
+    EXPECT_EQ(home(3).homeOffset(), -5.0);
+    ASSERT_EQ(send(77, axisValue(3, -1.0)), 0);
+    cycles(1);
+    EXPECT_EQ(axis(3).actualPos(), -1.0);
+    EXPECT_EQ(send(76, axisValue(3, NAN)), 65580);
+    EXPECT_EQ(send(76, axisValue(128, 0.0)), 65578);
+    Bytes done{3, 0, 0, 0, 2};
+    ASSERT_EQ(send(78, done), 0);
+    cycles(1);
+    EXPECT_TRUE(home(3).homeDone());
+    done[4] = 0;
+    ASSERT_EQ(send(78, done), 0);
+    cycles(1);
+    EXPECT_FALSE(home(3).homeDone());
+    EXPECT_EQ(send(79, axisValue(3, 0.0)), 0);
+    EXPECT_EQ(send(79, axisValue(3, -1.0)), 65644);
+    // The limit switches stay where they are in the world.
+    ASSERT_EQ(send(76, axisValue(0, -30.0)), 0);
+    cycles(1);
+    EXPECT_EQ(axis(0).posCmd(), -30.0);
+    EXPECT_EQ(image()[48 + 312 + 1], 0);  // negativeLS: the axis is at world 0
 }
 
 }  // namespace
