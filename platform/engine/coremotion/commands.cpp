@@ -8,6 +8,7 @@
 #include "result_codes.h"
 #include "homing.h"
 #include "sync.h"
+#include "torque.h"
 #include "velocity.h"
 
 namespace zyra::engine::coremotion {
@@ -355,6 +356,14 @@ const CommandTable& CoreMotionModule::commands() const {
         {kSetHomeDone, "SetHomeDone", SizeRule::exact(5), &served<&M::home>},
         {kSetCommandPosToFeedbackPos, "SetCommandPosToFeedbackPos", SizeRule::exact(kAxisValueSize), &served<&M::home>},
         {kGetHomeData, "GetHomeData", none, &served<&M::home>},
+        {kSetMaxTrqLimit, "SetMaxTrqLimit", SizeRule::exact(kAxisValueSize), &served<&M::torque>},
+        {kGetMaxTrqLimit, "GetMaxTrqLimit", SizeRule::exact(L::kAxisIdSize), &served<&M::torque>},
+        {kSetPositiveTrqLimit, "SetPositiveTrqLimit", SizeRule::exact(kAxisValueSize), &served<&M::torque>},
+        {kGetPositiveTrqLimit, "GetPositiveTrqLimit", SizeRule::exact(L::kAxisIdSize), &served<&M::torque>},
+        {kSetNegativeTrqLimit, "SetNegativeTrqLimit", SizeRule::exact(kAxisValueSize), &served<&M::torque>},
+        {kGetNegativeTrqLimit, "GetNegativeTrqLimit", SizeRule::exact(L::kAxisIdSize), &served<&M::torque>},
+        {kStartTrq, "StartTrq", entries, &served<&M::torque>},
+        {kStopTrq, "StopTrq", axisList, &served<&M::torque>},
         {kSetSyncMasterSlave, "SetSyncMasterSlave", SizeRule::exact(syncrec::masterSlaveSize), &served<&M::syncCouple>},
         {kSetSyncCombine, "SetSyncCombine", SizeRule::exact(syncrec::combineSize), &served<&M::syncCouple>},
         {kSetSyncPhase, "SetSyncPhase", SizeRule::exact(syncrec::phaseSize), &served<&M::syncShift>},

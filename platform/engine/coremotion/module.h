@@ -184,6 +184,7 @@ private:
     int32_t syncLeave(const Command& c);
     int32_t syncGroup(const Command& c);
     int32_t home(const Command& c);
+    int32_t torque(const Command& c);
 
     // Parameters (params_commands.cpp).
     int32_t setAxisValue(const Command& c);

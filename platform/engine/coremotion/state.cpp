@@ -9,6 +9,7 @@
 #include "result_codes.h"
 #include "homing.h"
 #include "sync.h"
+#include "torque.h"
 #include "triggers.h"
 
 namespace zyra::engine::coremotion {
@@ -109,6 +110,7 @@ State::State(Machine& machine, double cycleSeconds)
     tables = std::make_unique<PointTables>();
     sync = std::make_unique<Sync>();
     homing = std::make_unique<Homing>();
+    torque = std::make_unique<Torque>();
 }
 
 State::~State() = default;
@@ -129,6 +131,7 @@ void State::step(uint64_t cycle, bool* movingBefore) {
     // Homing runs after their axes stepped (homing.cpp), sync slaves after
     // every master did (sync.cpp).
     if (homing->busy()) homing->step(*this, movingBefore);
+    if (torque->busy()) torque->step(*this, movingBefore);  // torque.cpp
     if (sync->busy()) sync->step(*this, movingBefore);
     evaluateTriggers(*this);
     if (intpl->busy()) intpl->afterTriggers(*this);

@@ -130,6 +130,7 @@ class Interpolator;
 class PointTables;
 class Sync;
 class Homing;
+class Torque;
 
 class State {
 public:
@@ -182,6 +183,7 @@ public:
     std::unique_ptr<PointTables> tables;  // point buffers and tables (pointtables.h)
     std::unique_ptr<Sync> sync;           // sync slaves and groups (sync.h)
     std::unique_ptr<Homing> homing;       // homing runs, home offsets (homing.h)
+    std::unique_ptr<Torque> torque;       // torque control and its load (torque.h)
     bool estop = false;
     int32_t estopLevel = 0;
     ParamStore params;  // the parameters (26-72) and what acts of them

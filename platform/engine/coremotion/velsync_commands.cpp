@@ -8,6 +8,7 @@
 #include "result_codes.h"
 #include "homing.h"
 #include "sync.h"
+#include "torque.h"
 #include "velocity.h"
 
 namespace zyra::engine {
@@ -160,6 +161,34 @@ int32_t CoreMotionModule::home(const Command& c) {
     const double v = le::getF64(in + kAvrValue);
     if (id == kSetCommandPosToFeedbackPos) return h.commandToFeedback(*state_, a, v);
     return h.setPosition(*state_, a, v);
+}
+
+/* ---- torque control (torque.h) ---- */
+
+int32_t CoreMotionModule::torque(const Command& c) {
+    const uint8_t* in = c.in.data;
+    const uint32_t id = c.id();
+    if (id == kStartTrq) {
+        std::lock_guard<std::mutex> lock(mu());
+        return state_->torque->start(*state_, in, c.in.size);
+    }
+    if (id == kStopTrq) {
+        std::vector<uint32_t> axes;
+        int32_t r = decodeAxisList(in, false, &axes);
+        if (r) return r;
+        std::lock_guard<std::mutex> lock(mu());
+        return state_->torque->stop(*state_, axes);
+    }
+    const int32_t axis = le::getI32(in + kAvrAxis);
+    if (axis < 0 || axis >= static_cast<int32_t>(kAxes)) return code::kAxisArgument;
+    const bool get = id % 2 == 0;
+    if (get && c.out.size < 8) return rc::kOutTooSmall;
+    double out = 0;
+    std::lock_guard<std::mutex> lock(mu());
+    const int32_t r = state_->torque->limit(*state_, id, static_cast<uint32_t>(axis),
+                                            get ? 0.0 : le::getF64(in + kAvrValue), &out);
+    if (r == rc::kOk && get) le::putF64(c.out.data, out);
+    return r;
 }
 
 }  // namespace zyra::engine

@@ -623,5 +623,129 @@ TEST_F(Homing, SetsPositionsAndTheHomeDoneFlag) {
     EXPECT_EQ(image()[48 + 312 + 1], 0);  // negativeLS: the axis is at world 0
 }
 
+
+/* ---- torque ---- */
+
+struct Trq {
+    uint32_t axis;
+    double torque;
+    uint32_t kind = 0;  // 0 plain, 1 ramp cycles, 2 ramp rate
+    uint32_t rampCycles = 0;
+    double rampRate = 0;
+    bool hasMaxSpeed = false;
+    double maxSpeed = 0;
+};
+/* count + 56-byte torque entries. */
+Bytes torqueRecord(const std::vector<Trq>& entries) {
+    Bytes r(4 + 56 * entries.size(), 0);
+    le::putU32(r.data(), static_cast<uint32_t>(entries.size()));
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const Trq& t = entries[k];
+        uint8_t* e = r.data() + 4 + 56 * k;
+        le::putU32(e + 0, t.kind);
+        le::putU32(e + 8, t.axis);
+        le::putF64(e + 16, t.torque);
+        le::putU32(e + 24, t.hasMaxSpeed ? 1 : 0);
+        le::putF64(e + 32, t.maxSpeed);
+        le::putU32(e + 40, t.rampCycles);
+        le::putF64(e + 48, t.rampRate);
+    }
+    return r;
+}
+
+// Axis 7: a load of inertia 2 without friction; axis 8: inertia 1 and
+// viscous friction 0.5; axis 9: no load. All in torque command mode.
+class TorqueControl : public VelSync {
+protected:
+    engine::MachineDescription machine() const override {
+        engine::MachineDescription m;
+        m.axes[7].inertia = 2;
+        m.axes[8].inertia = 1;
+        m.axes[8].viscousFriction = 0.5;
+        return m;
+    }
+    void SetUp() override {
+        VelSync::SetUp();
+        Bytes mode = mask({7, 8, 9}, 4);
+        le::putI32(mode.data() + 16, 2);
+        ASSERT_EQ(send(9, mode), 0);
+    }
+    double torqueCmd(uint32_t i) { return le::getF64(image() + 48 + 456 * i + 104); }
+};
+
+TEST_F(TorqueControl, TorqueAcceleratesTheLoadAsTorqueOverInertia) {
+    ASSERT_EQ(send(95, torqueRecord({{7, 10.0}})), 0);
+    for (uint32_t n = 1; n <= 200; ++n) {
+        cycles(1);
+        ASSERT_NEAR(axis(7).cmdAcc(), 5.0, 1e-12);
+        ASSERT_NEAR(axis(7).velocityCmd(), 5.0 * 0.001 * n, 1e-9) << "cycle " << n;
+        ASSERT_NEAR(axis(7).posCmd(), 5.0 * 1e-6 * n * (n + 1) / 2, 1e-9);
+    }
+    EXPECT_EQ(axis(7).opState(), 10);
+    EXPECT_EQ(axis(7).detailOpState(), 1200);
+    EXPECT_EQ(torqueCmd(7), 10.0);
+    // StopTrq ends it with a stop.
+    ASSERT_EQ(send(96, axisList({7})), 0);
+    runUntil([&] { return axis(7).opState() == Idle; });
+    EXPECT_EQ(axis(7).velocityCmd(), 0.0);
+    EXPECT_EQ(send(96, axisList({7})), 65565);
+}
+
+TEST_F(TorqueControl, FrictionRampsSpeedAndTorqueLimits) {
+    // Viscous friction: the velocity settles at torque / friction.
+    ASSERT_EQ(send(95, torqueRecord({{8, 1.0}})), 0);
+    cycles(30000);
+    EXPECT_NEAR(axis(8).velocityCmd(), 2.0, 1e-6);
+    // The command's maximum motor speed holds it.
+    ASSERT_EQ(send(95, torqueRecord({{8, 1.0, 0, 0, 0, true, 0.5}})), 0);
+    cycles(10);
+    EXPECT_EQ(axis(8).velocityCmd(), 0.5);
+    // A ramp of 10 cycles from 1 to 3; a ramp rate of 1000 %/s back to 1.
+    ASSERT_EQ(send(95, torqueRecord({{8, 3.0, 1, 10}})), 0);
+    cycles(5);
+    EXPECT_NEAR(torqueCmd(8), 2.0, 1e-12);
+    cycles(5);
+    EXPECT_EQ(torqueCmd(8), 3.0);
+    ASSERT_EQ(send(95, torqueRecord({{8, 1.0, 2, 0, 1000.0}})), 0);
+    cycles(1);
+    EXPECT_NEAR(torqueCmd(8), 2.0, 1e-12);
+    // The positive limit holds the torque.
+    uint8_t out[8] = {};
+    ASSERT_EQ(send(92, axisRecord(8), out, 8), 0);
+    EXPECT_EQ(le::getF64(out), 300.0);
+    ASSERT_EQ(send(91, axisValue(8, 0.25)), 0);
+    ASSERT_EQ(send(92, axisRecord(8), out, 8), 0);
+    EXPECT_EQ(le::getF64(out), 0.25);
+    ASSERT_EQ(send(95, torqueRecord({{8, 5.0}})), 0);
+    cycles(1);
+    EXPECT_EQ(torqueCmd(8), 0.25);
+    ASSERT_EQ(send(93, axisValue(8, 0.125)), 0);
+    ASSERT_EQ(send(95, torqueRecord({{8, -5.0}})), 0);
+    cycles(1);
+    EXPECT_EQ(torqueCmd(8), -0.125);
+}
+
+TEST_F(TorqueControl, Refusals) {
+    Trq triggered{7, 1.0};
+    Bytes withTrigger = torqueRecord({triggered});
+    le::putU32(withTrigger.data() + 4 + 4, 1);
+    struct Case { uint32_t cmd; Bytes rec; int32_t code; } cases[] = {
+        {95, torqueRecord({{1, 1.0}}), 65573},             // position mode
+        {95, torqueRecord({{9, 1.0}}), 65635},             // no load
+        {95, torqueRecord({{7, NAN}}), 65646},
+        {95, torqueRecord({{7, 1.0, 2, 0, 0.0}}), 65649},
+        {95, torqueRecord({{7, 1.0, 0, 0, 0, true, -1}}), 65647},
+        {95, torqueRecord({{7, 1.0}, {7, 2.0}}), 1549},
+        {95, torqueRecord({{7, 1.0, 3}}), 1555},
+        {95, withTrigger, 65593},
+        {95, Bytes{1, 0, 0, 0}, 1555},
+        {89, axisValue(7, -1.0), 65645},
+        {91, axisValue(7, NAN), 65646},
+        {89, axisValue(128, 1.0), 65578},
+    };
+    for (const Case& c : cases) EXPECT_EQ(send(c.cmd, c.rec), c.code) << "command " << c.cmd;
+    EXPECT_EQ(axis(7).opState(), Idle);
+}
+
 }  // namespace
 }  // namespace zyra::test
