@@ -35,6 +35,9 @@
  *   (interpolation.h; records in layout.h, behaviour in README.md).
  *   126-129 point buffers; 130-132 single-axis PVT/PT/VT/AT tables;
  *   133-135 multi-axis PVT tables (pointtables.h).
+ *   11-25 synchronisation and sync groups (sync.h); 73-80 homing
+ *   (homing.h); 81, 84-88 velocity control (velocity.h); 89-96 torque
+ *   control (torque.h). Their answers are listed there and in README.md.
  * Any other id answers 304 (not supported). The names are in the command
  * table (commands()).
  *
