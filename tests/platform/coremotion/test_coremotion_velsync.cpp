@@ -315,7 +315,7 @@ TEST_F(VelSync, RefusesWhatACouplingCannotTake) {
         {13, Bytes(143, 0), 1555},
     };
     for (const Case& c : cases) EXPECT_EQ(send(c.cmd, c.rec), c.code) << "command " << c.cmd;
-    // A master in motion: a new coupling of an Idle slave still takes it.
+    // 15 naming the slave's own master passes.
     EXPECT_EQ(send(15, gearRecord(1, 2.0, kTrap, 0)), 0);
 }
 
