@@ -6,6 +6,10 @@
 #include "le.h"
 #include "module.h"
 #include "result_codes.h"
+#include "homing.h"
+#include "sync.h"
+#include "torque.h"
+#include "velocity.h"
 
 namespace zyra::engine::coremotion {
 
@@ -336,6 +340,45 @@ const CommandTable& CoreMotionModule::commands() const {
         {kIntplPVTStart, "IntplPVTStart", SizeRule::exact(L::pt::groupHeader), &served<&M::pointTable>},
         {kTestHook, "TestHook", SizeRule::exact(L::kTestHookSize), &served<&M::testHook>, none,
          CommandKind::TestHook},
+        // Velocity control and synchronisation (velocity.h, sync.h; handlers in
+        // velsync_commands.cpp).
+        {kStartVel, "StartVel", entries, &served<&M::startVel>},
+        {kVelStop, "VelocityStop", axisList, &served<&M::velStop>},
+        {kVelQuickStop, "VelocityExecQuickStop", axisList, &served<&M::velStop>},
+        {kVelTimedStop, "VelocityExecTimedStop", axisValues, &served<&M::velTimedStop>},
+        {kSetMaxMotorSpeed, "SetMaxMotorSpeed", SizeRule::exact(kAxisValueSize), &served<&M::maxMotorSpeed>},
+        {kGetMaxMotorSpeed, "GetMaxMotorSpeed", SizeRule::exact(L::kAxisIdSize), &served<&M::maxMotorSpeed>},
+        {kStartHome, "StartHome", axisList, &served<&M::home>},
+        {kHomeContinue, "HomeContinue", axisList, &served<&M::home>},
+        {kHomeCancel, "HomeCancel", axisList, &served<&M::home>},
+        {kSetCommandPos, "SetCommandPos", SizeRule::exact(kAxisValueSize), &served<&M::home>},
+        {kSetFeedbackPos, "SetFeedbackPos", SizeRule::exact(kAxisValueSize), &served<&M::home>},
+        {kSetHomeDone, "SetHomeDone", SizeRule::exact(5), &served<&M::home>},
+        {kSetCommandPosToFeedbackPos, "SetCommandPosToFeedbackPos", SizeRule::exact(kAxisValueSize), &served<&M::home>},
+        {kGetHomeData, "GetHomeData", none, &served<&M::home>},
+        {kSetMaxTrqLimit, "SetMaxTrqLimit", SizeRule::exact(kAxisValueSize), &served<&M::torque>},
+        {kGetMaxTrqLimit, "GetMaxTrqLimit", SizeRule::exact(L::kAxisIdSize), &served<&M::torque>},
+        {kSetPositiveTrqLimit, "SetPositiveTrqLimit", SizeRule::exact(kAxisValueSize), &served<&M::torque>},
+        {kGetPositiveTrqLimit, "GetPositiveTrqLimit", SizeRule::exact(L::kAxisIdSize), &served<&M::torque>},
+        {kSetNegativeTrqLimit, "SetNegativeTrqLimit", SizeRule::exact(kAxisValueSize), &served<&M::torque>},
+        {kGetNegativeTrqLimit, "GetNegativeTrqLimit", SizeRule::exact(L::kAxisIdSize), &served<&M::torque>},
+        {kStartTrq, "StartTrq", entries, &served<&M::torque>},
+        {kStopTrq, "StopTrq", axisList, &served<&M::torque>},
+        {kSetSyncMasterSlave, "SetSyncMasterSlave", SizeRule::exact(syncrec::masterSlaveSize), &served<&M::syncCouple>},
+        {kSetSyncCombine, "SetSyncCombine", SizeRule::exact(syncrec::combineSize), &served<&M::syncCouple>},
+        {kSetSyncPhase, "SetSyncPhase", SizeRule::exact(syncrec::phaseSize), &served<&M::syncShift>},
+        {kSetSyncGearRatio, "SetSyncGearRatio", SizeRule::exact(syncrec::gearSize), &served<&M::syncShift>},
+        {kSetSyncGearRatioMaster, "SetSyncGearRatioMaster", SizeRule::exact(syncrec::gearMasterSize), &served<&M::syncShift>},
+        {kSyncToJogProfile, "SyncToJogProfile", SizeRule::exact(syncrec::toJogProfileSize), &served<&M::syncLeave>},
+        {kSyncToJog, "SyncToJog", SizeRule::exact(syncrec::axisSize), &served<&M::syncLeave>},
+        {kResolveSync, "ResolveSync", SizeRule::exact(syncrec::axisSize), &served<&M::syncLeave>},
+        {kSetSyncGroup, "SetSyncGroup", SizeRule::exact(syncrec::setGroupSize), &served<&M::syncGroup>},
+        {kGetSyncGroup, "GetSyncGroup", SizeRule::exact(syncrec::axisSize), &served<&M::syncGroup>},
+        {kAddAxisToSyncGroup, "AddAxisToSyncGroup", SizeRule::exact(syncrec::addAxisSize), &served<&M::syncGroup>},
+        {kRemoveAxisFromSyncGroup, "RemoveAxisFromSyncGroup", SizeRule::exact(syncrec::removeAxisSize), &served<&M::syncGroup>},
+        {kEnableSyncGroup, "EnableSyncGroup", SizeRule::exact(syncrec::enableSize), &served<&M::syncGroup>},
+        {kGetSyncGroupStatus, "GetSyncGroupStatus", SizeRule::exact(syncrec::axisSize), &served<&M::syncGroup>},
+        {kClearSyncGroupError, "ClearSyncGroupError", SizeRule::exact(syncrec::axisSize), &served<&M::syncGroup>},
         // Parameters (params.h, handlers in params_commands.cpp).
         {26, "SetGearRatio", SizeRule::exact(20), &served<&M::setAxisValue>},
         {27, "SetSingleTurn", SizeRule::exact(9), &served<&M::setAxisValue>},

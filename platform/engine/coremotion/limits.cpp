@@ -17,6 +17,7 @@
 // free.
 #include <cmath>
 
+#include "homing.h"
 #include "le.h"
 #include "state.h"
 
@@ -78,8 +79,12 @@ void State::checkLimits(uint32_t i) {
 
     // Limit switches of the machine.
     const AxisWorld& w = machine_.description().axes[i];
-    l.positiveLS = w.hasPosLimit && ((now >= w.posLimit) != s.invertPositiveLS);
-    l.negativeLS = w.hasNegLimit && ((now <= w.negLimit) != s.invertNegativeLS);
+    // The switches sit in the world: the home offset moves the axis's
+    // coordinates against them (homing.h); a homing run reacts to them itself.
+    const double world = now + homing->offset(i);
+    const bool homingRun = homing->axis(i).active;
+    l.positiveLS = w.hasPosLimit && ((world >= w.posLimit) != s.invertPositiveLS);
+    l.negativeLS = w.hasNegLimit && ((world <= w.negLimit) != s.invertNegativeLS);
     auto react = [&](int32_t type) {
         if (type == kLimitNone || a.stopping) return;
         if (type == kLimitServoOff) {
@@ -92,8 +97,8 @@ void State::checkLimits(uint32_t i) {
         limitStop(a, slow ? s.lsSlowDec : s.lsDec, cycleSeconds);
         l.servoOffAtRest = dropsServo(type);
     };
-    if (moving && vel > 0 && l.positiveLS) react(s.positiveLS);
-    if (moving && vel < 0 && l.negativeLS) react(s.negativeLS);
+    if (!homingRun && moving && vel > 0 && l.positiveLS) react(s.positiveLS);
+    if (!homingRun && moving && vel < 0 && l.negativeLS) react(s.negativeLS);
     if (l.servoOffAtRest && !a.active && !a.supActive) {
         l.servoOffAtRest = false;
         halt(a, 0);

@@ -35,6 +35,9 @@
  *   (interpolation.h; records in layout.h, behaviour in README.md).
  *   126-129 point buffers; 130-132 single-axis PVT/PT/VT/AT tables;
  *   133-135 multi-axis PVT tables (pointtables.h).
+ *   11-25 synchronisation and sync groups (sync.h); 73-80 homing
+ *   (homing.h); 81, 84-88 velocity control (velocity.h); 89-96 torque
+ *   control (torque.h). Their answers are listed there and in README.md.
  * Any other id answers 304 (not supported). The names are in the command
  * table (commands()).
  *
@@ -173,6 +176,18 @@ private:
     int32_t simulate(const Command& c);
     // Point tables (pointtables.h).
     int32_t pointTable(const Command& c);
+
+    // Velocity control and synchronisation (velsync_commands.cpp).
+    int32_t startVel(const Command& c);
+    int32_t velStop(const Command& c);
+    int32_t velTimedStop(const Command& c);
+    int32_t maxMotorSpeed(const Command& c);
+    int32_t syncCouple(const Command& c);
+    int32_t syncShift(const Command& c);
+    int32_t syncLeave(const Command& c);
+    int32_t syncGroup(const Command& c);
+    int32_t home(const Command& c);
+    int32_t torque(const Command& c);
 
     // Parameters (params_commands.cpp).
     int32_t setAxisValue(const Command& c);

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "homing.h"
 #include "le.h"
+#include "sync.h"
+#include "torque.h"
 
 namespace zyra::engine::coremotion {
 
@@ -61,6 +64,9 @@ void Publisher::stageAxis(const State& state, const MachineAxis& m, uint32_t i, 
     for (uint32_t f = 0; f < 4; ++f) b[X::supportedFunction + f] = 1;  // pos and velocity, both ways
     le::putI32(b + X::commandModeFeedback, a.drive->commandMode);
     le::putF64(b + X::syncGearRatio, 1.0);
+    publishSync(state, i, b);  // a sync slave's master, mode, offsets and ratio
+    publishHome(state, i, b);  // home state, error, offset, switch, done, paused
+    publishTorque(state, i, b);  // the torque of an axis in torque control
     le::putF64(b + X::profileTotalMs, a.pTotal);
     le::putF64(b + X::profileAccMs, a.pAcc);
     le::putF64(b + X::profileCruiseMs, a.pCruise);

@@ -7,6 +7,9 @@
 #include "interpolation.h"
 #include "pointtables.h"
 #include "result_codes.h"
+#include "homing.h"
+#include "sync.h"
+#include "torque.h"
 #include "triggers.h"
 
 namespace zyra::engine::coremotion {
@@ -105,6 +108,9 @@ State::State(Machine& machine, double cycleSeconds)
     limits.reset(new LimitStatus[kAxes]);
     intpl = std::make_unique<Interpolator>();
     tables = std::make_unique<PointTables>();
+    sync = std::make_unique<Sync>();
+    homing = std::make_unique<Homing>();
+    torque = std::make_unique<Torque>();
 }
 
 State::~State() = default;
@@ -122,6 +128,11 @@ void State::step(uint64_t cycle, bool* movingBefore) {
         checkLimits(i);
         writeCommand(i);
     }
+    // Homing runs after their axes stepped (homing.cpp), sync slaves after
+    // every master did (sync.cpp).
+    if (homing->busy()) homing->step(*this, movingBefore);
+    if (torque->busy()) torque->step(*this, movingBefore);  // torque.cpp
+    if (sync->busy()) sync->step(*this, movingBefore);
     evaluateTriggers(*this);
     if (intpl->busy()) intpl->afterTriggers(*this);
 }

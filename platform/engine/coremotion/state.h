@@ -128,6 +128,9 @@ inline bool inMotion(const Axis& a) {
 
 class Interpolator;
 class PointTables;
+class Sync;
+class Homing;
+class Torque;
 
 class State {
 public:
@@ -178,6 +181,9 @@ public:
     std::unique_ptr<Wait[]> waits;  // by device id
     std::unique_ptr<Interpolator> intpl;  // the paths (interpolation.h)
     std::unique_ptr<PointTables> tables;  // point buffers and tables (pointtables.h)
+    std::unique_ptr<Sync> sync;           // sync slaves and groups (sync.h)
+    std::unique_ptr<Homing> homing;       // homing runs, home offsets (homing.h)
+    std::unique_ptr<Torque> torque;       // torque control and its load (torque.h)
     bool estop = false;
     int32_t estopLevel = 0;
     ParamStore params;  // the parameters (26-72) and what acts of them
