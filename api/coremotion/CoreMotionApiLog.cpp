@@ -293,12 +293,19 @@ void JogEntry(At r, Appender& out) {
 // trigger per entry or one events block.
 struct EntryList {
     size_t entrySize;
-    const char16_t* label;       // "StartPos[%d]: " ...
-    const char16_t* otherLabel;  // kind 1 ("StartMov"), or null: one label
-    const char16_t* unknown;     // the text of an entry of another kind, or null
+    const char16_t* label;       // "StartPos[%d]: " ...: kind 0, and every kind without its own
+    const char16_t* kind1Label;  // kind 1 ("StartMov"), or null
+    const char16_t* kind2Label;  // kind 2 ("StartRampRateTrq"), or null
+    const char16_t* unknown;     // kinds above 1: only "<unknown>[%d]: Unknown Type %d", or null
     void (*entry)(At, Appender&);
     bool triggerPart;
 };
+
+const char16_t* EntryLabel(const EntryList& list, uint32_t kind) {
+    if (kind == 1 && list.kind1Label) return list.kind1Label;
+    if (kind == 2 && list.kind2Label) return list.kind2Label;
+    return list.label;
+}
 
 void Entries(const ApiLogRecord& log, const EntryList& list, Appender& out) {
     At r{log, 0};
@@ -315,7 +322,7 @@ void Entries(const ApiLogRecord& log, const EntryList& list, Appender& out) {
             out.Text(list.unknown).Text(u"[").Int(i).Text(u"]: Unknown Type ").Int(kind);
             continue;
         }
-        out.Text(list.otherLabel && kind == 1 ? list.otherLabel : list.label);
+        out.Text(EntryLabel(list, kind));
         out.Text(u"[").Int(i).Text(u"]: ");
         list.entry(e, out);
         if (!list.triggerPart) continue;
@@ -393,6 +400,19 @@ void PosToJogEntry(At e, Appender& out) {
     Trigger(e + 304, out);
 }
 
+// Torque entry (56): kind, trigger kind, axis at 8, torque at 16, the
+// maximum-motor-speed flag (u32) at 24 and the speed at 32, the ramp cycle
+// time (u32) at 40, the ramp rate at 48.
+constexpr size_t kTorqueEntrySize = 56;
+void TorqueEntry(At e, Appender& out) {
+    out.Text(u"axis: ").Int(e.get<int32_t>(8));
+    Lf(out.Text(u", torque: "), e.get<double>(16));
+    uint32_t kind = e.get<uint32_t>(0);
+    if (kind == 1) Lf(out.Text(u", rampCycleTime: "), e.get<uint32_t>(40));
+    if (kind == 2) Lf(out.Text(u", rampRate: "), e.get<double>(48));
+    if (e.get<uint32_t>(24)) Lf(out.Text(u", maxMotorSpeed: "), e.get<double>(32));
+}
+
 // ---- axis settings (26-43) ---------------------------------------------------------
 
 // Settings of one axis: the axis (i32) at 0, the values packed after it.
@@ -452,7 +472,7 @@ void EncoderRangeAnswer(const ApiLogRecord& log, Appender& out) {
 
 // ---- parameter records (44-72) -------------------------------------------------
 
-enum class PKind : uint8_t { F64, I32, U32, U8, I8, Enum };
+enum class PKind : uint8_t { F64, I32, U32, U16, U8, I8, Enum };
 
 struct Words {
     const char16_t* const* names;
@@ -507,8 +527,8 @@ struct PRecord {
     bool trailing;     // the text ends in ", "
 };
 
-constexpr PKind F = PKind::F64, I = PKind::I32, U = PKind::U32, B = PKind::U8, S8 = PKind::I8,
-                E = PKind::Enum;
+constexpr PKind F = PKind::F64, I = PKind::I32, U = PKind::U32, U16 = PKind::U16, B = PKind::U8,
+                S8 = PKind::I8, E = PKind::Enum;
 
 const PField kFeedbackFields[] = {
     {u"inPosWidth", 0, F},           {u"inPosWidth2", 8, F},
@@ -709,6 +729,7 @@ void PValue(At r, PKind kind, const Words* words, Appender& out) {
     case PKind::F64: Lf(out, r.get<double>(0)); break;
     case PKind::I32: out.Int(r.get<int32_t>(0)); break;
     case PKind::U32: out.UInt(r.get<uint32_t>(0)); break;
+    case PKind::U16: out.UInt(r.get<uint16_t>(0)); break;
     case PKind::U8: out.UInt(r.get<uint8_t>(0)); break;
     case PKind::I8: out.Int(r.get<int8_t>(0)); break;
     case PKind::Enum: out.Text(Word(words->names, words->count, r.get<int32_t>(0))); break;
@@ -827,6 +848,96 @@ void Path(const ApiLogRecord& log, Appender& out) {
         if (!path[i]) break;
     }
     out.Text(u"path: ").Text(path);
+}
+
+// ---- records written as their fields (11-25, 76-94) ------------------------------
+
+// A lead text, then the record's fields as "name: value" joined by ", ".
+struct FieldText {
+    const char16_t* lead;
+    PRecord record;
+};
+template <const FieldText& T>
+void FieldsOf(const ApiLogRecord& log, Appender& out) {
+    out.Text(T.lead);
+    PFields({log, 0}, T.record, out);
+}
+#define FIELDS(lead, table) FieldText{lead, PRecord{table, std::size(table), SIZE_MAX, false}}
+
+// 11, 12: the axes as their low 16 bits, then the feedback flags.
+const PField kMasterSlaveFields[] = {{u"master", 0, U16}, {u"slave", 2, U16}, {u"useFB", 4, B}};
+const PField kCombineFields[] = {{u"master1", 0, U16}, {u"master2", 2, U16}, {u"slave", 4, U16},
+                                 {u"useFB1", 6, B},    {u"useFB2", 7, B}};
+// 19-25: the group id (i32) at 0, then what the command adds.
+const PField kGroupFields[] = {{u"groupID", 0, I}};
+const PField kGroupAxisFields[] = {{u"groupID", 0, I}, {u"axis", 4, I}};
+const PField kGroupEnableFields[] = {{u"groupID", 0, I}, {u"enable", 4, B}};
+// 76-94: axis-value records, packed: the axis (i32) at 0, the value at 4;
+// the getters answer the double alone.
+const PField kPositionFields[] = {{u"axis", 0, I}, {u"position", 4, F}};
+const PField kHomeDoneFields[] = {{u"axis", 0, I}, {u"home done", 4, B}};
+const PField kSpeedFields[] = {{u"axis", 0, I}, {u"speed", 4, F}};
+const PField kTorqueFields[] = {{u"axis", 0, I}, {u"torque", 4, F}};
+const PField kSpeedAnswerFields[] = {{u"speed", 0, F}};
+const PField kTorqueAnswerFields[] = {{u"torque", 0, F}};
+
+const FieldText kMasterSlave = FIELDS(u"Sync: ", kMasterSlaveFields);
+const FieldText kCombine = FIELDS(u"Sync: ", kCombineFields);
+const FieldText kGroup = FIELDS(u"", kGroupFields);
+const FieldText kGroupAxis = FIELDS(u"", kGroupAxisFields);
+const FieldText kGroupEnable = FIELDS(u"", kGroupEnableFields);
+const FieldText kPosition = FIELDS(u"", kPositionFields);
+const FieldText kHomeDone = FIELDS(u"", kHomeDoneFields);
+const FieldText kSpeed = FIELDS(u"", kSpeedFields);
+const FieldText kTorque = FIELDS(u"", kTorqueFields);
+const FieldText kSpeedAnswer = FIELDS(u"", kSpeedAnswerFields);
+const FieldText kTorqueAnswer = FIELDS(u"", kTorqueAnswerFields);
+#undef FIELDS
+
+// 13-15: the axis, the value it shifts to and the velocity of the shift's profile.
+void SyncShift(const ApiLogRecord& log, size_t axisAt, const char16_t* name, size_t valueAt,
+               size_t profileAt, Appender& out) {
+    out.Text(u"axis: ").Int(log.Get<int32_t>(axisAt)).Text(u", ").Text(name).Text(u": ");
+    Lf(out, log.Get<double>(valueAt));
+    Lf(out.Text(u", velocity: "), log.Get<double>(profileAt + kValueOffsets[kVel]));
+}
+// 13: a position entry with the phase as its target.
+void SyncPhase(const ApiLogRecord& log, Appender& out) { SyncShift(log, 128, u"phase", 136, 8, out); }
+// 14: the gear ratio at 0, then a jog entry at 8 (axis at 136, profile at 16).
+void SyncGearRatio(const ApiLogRecord& log, Appender& out) {
+    SyncShift(log, 136, u"gearRatio", 0, 16, out);
+}
+// 15: 14's record, then the master (i32) at 168.
+void SyncGearRatioMaster(const ApiLogRecord& log, Appender& out) {
+    SyncGearRatio(log, out);
+    out.Text(u", master: ").Int(log.Get<int32_t>(168));
+}
+// 16: a jog entry.
+void SyncToJog(const ApiLogRecord& log, Appender& out) { JogEntry({log, 0}, out); }
+
+// Sync group (312): master (16-bit) at 0, slave count (16-bit) at 2, the 127
+// slaves (16-bit) from 4, catch-up velocity at 280 and acceleration at 288.
+// The axes read sign-extended, as GetSyncGroup reads them back.
+constexpr int32_t kMaxSyncSlaves = 127;
+void SyncGroup(At g, Appender& out) {
+    out.Text(u"SyncGroup: master: ").Int(g.get<int16_t>(0)).Text(u", ");
+    // The record holds 127 slaves: a larger count stops there rather than
+    // reading the flags after them as slaves.
+    int32_t count = g.get<int16_t>(2);
+    for (int32_t i = 0; i < count && i < kMaxSyncSlaves; ++i)
+        out.Text(u"slave[").Int(i).Text(u"]: ").Int(g.get<int16_t>(4 + 2 * static_cast<size_t>(i))).Text(u", ");
+    Lf(out.Text(u"catchUpVel: "), g.get<double>(280));
+    Lf(out.Text(u", catchUpAcc: "), g.get<double>(288));
+}
+// 19: the group id, then the group at 4.
+void SetSyncGroup(const ApiLogRecord& log, Appender& out) {
+    FieldsOf<kGroup>(log, out);
+    SyncGroup({log, 4}, out);
+}
+// 21: the group id, the axis, then the master flag (u8) at 8.
+void AddToSyncGroup(const ApiLogRecord& log, Appender& out) {
+    FieldsOf<kGroupAxis>(log, out);
+    out.Text(log.Get<uint8_t>(8) ? u", master" : u", slave");
 }
 
 // ---- interpolation and simulation (100-102, 120-125) ------------------------------
@@ -1066,23 +1177,35 @@ struct Row {
     bool ownName = false;
 };
 
-constexpr EntryList kStartPos = {kPosEntrySize, u"StartPos", u"StartMov", u"StartPos|StartMov",
-                                 PosEntry, true};
-constexpr EntryList kVelToPos = {kPosEntrySize, u"StartVelToPos", u"StartVelToMov",
+constexpr EntryList kStartPos = {kPosEntrySize, u"StartPos", u"StartMov", nullptr,
+                                 u"StartPos|StartMov", PosEntry, true};
+constexpr EntryList kVelToPos = {kPosEntrySize, u"StartVelToPos", u"StartVelToMov", nullptr,
                                  u"StartVelToPos|StartVelToMov", PosEntry, true};
-constexpr EntryList kTrqToPos = {kPosEntrySize, u"StartTrqToPos", u"StartTrqToMov",
+constexpr EntryList kTrqToPos = {kPosEntrySize, u"StartTrqToPos", u"StartTrqToMov", nullptr,
                                  u"StartTrqToPos|StartTrqToMov", PosEntry, true};
-constexpr EntryList kStartVel = {kJogEntrySize, u"StartVel", nullptr, nullptr, JogEntry, false};
-constexpr EntryList kPosToVel = {kJogEntrySize, u"StartPosToVel", nullptr, nullptr, JogEntry, true};
-constexpr EntryList kTrqToVel = {kJogEntrySize, u"StartTrqToVel", nullptr, nullptr, JogEntry, true};
-constexpr EntryList kStartJog = {kJogEntrySize, u"StartJog", nullptr, nullptr, JogEntry, false};
-constexpr EntryList kPosToJogs = {kJogEntrySize, u"StartPosToJog", nullptr, nullptr, JogEntry, true};
-constexpr EntryList kPosToJog = {kPosToJogEntrySize, u"StartPosToJog", nullptr, nullptr,
+constexpr EntryList kStartVel = {kJogEntrySize, u"StartVel", nullptr, nullptr, nullptr, JogEntry,
+                                 false};
+constexpr EntryList kPosToVel = {kJogEntrySize, u"StartPosToVel", nullptr, nullptr, nullptr,
+                                 JogEntry, true};
+constexpr EntryList kTrqToVel = {kJogEntrySize, u"StartTrqToVel", nullptr, nullptr, nullptr,
+                                 JogEntry, true};
+constexpr EntryList kStartJog = {kJogEntrySize, u"StartJog", nullptr, nullptr, nullptr, JogEntry,
+                                 false};
+constexpr EntryList kPosToJogs = {kJogEntrySize, u"StartPosToJog", nullptr, nullptr, nullptr,
+                                  JogEntry, true};
+constexpr EntryList kPosToJog = {kPosToJogEntrySize, u"StartPosToJog", nullptr, nullptr, nullptr,
                                  PosToJogEntry, false};
-constexpr EntryList kStopJogAtPos = {kPosEntrySize, u"StopJogAtPos", nullptr, nullptr, PosEntry,
-                                     false};
-constexpr EntryList kSuperimpose = {kPosEntrySize, u"SuperimposeMov", nullptr, nullptr, PosEntry,
-                                    false};
+constexpr EntryList kStopJogAtPos = {kPosEntrySize, u"StopJogAtPos", nullptr, nullptr, nullptr,
+                                     PosEntry, false};
+constexpr EntryList kSuperimpose = {kPosEntrySize, u"SuperimposeMov", nullptr, nullptr, nullptr,
+                                    PosEntry, false};
+// Torque entries by kind: 1 ramp time, 2 ramp rate, any other plain.
+constexpr EntryList kStartTrq = {kTorqueEntrySize, u"StartTrq", u"StartRampTimeTrq",
+                                 u"StartRampRateTrq", nullptr, TorqueEntry, false};
+constexpr EntryList kPosToTrq = {kTorqueEntrySize, u"StartPosToTrq", u"StartPosToRampTimeTrq",
+                                 u"StartPosToRampRateTrq", nullptr, TorqueEntry, true};
+constexpr EntryList kVelToTrq = {kTorqueEntrySize, u"StartVelToTrq", u"StartVelToRampTimeTrq",
+                                 u"StartVelToRampRateTrq", nullptr, TorqueEntry, true};
 
 template <const EntryList& L>
 void EntriesOf(const ApiLogRecord& log, Appender& out) { Entries(log, L, out); }
@@ -1133,21 +1256,21 @@ const Row kRows[kLastId + 1] = {
     {u"ClearAxisAlarm: ", MaskOnly, nullptr},
     {u"SetAxisCommandMode: ", SetMode, nullptr},
     /*10*/ {u"GetAxisCommandMode: ", OneAxis, ModeAnswer},
-    {u"SetSyncMasterSlave: ", nullptr, nullptr},
-    {u"SetSyncCombine: ", nullptr, nullptr},
-    {u"SetSyncPhase: ", nullptr, nullptr},
-    {u"SetSyncGearRatio: ", nullptr, nullptr},
-    {u"SetSyncGearRatio: ", nullptr, nullptr},
-    {u"SyncToJog: ", nullptr, nullptr},
+    {u"SetSyncMasterSlave: ", FieldsOf<kMasterSlave>, nullptr},
+    {u"SetSyncCombine: ", FieldsOf<kCombine>, nullptr},
+    {u"SetSyncPhase: ", SyncPhase, nullptr},
+    {u"SetSyncGearRatio: ", SyncGearRatio, nullptr},
+    {u"SetSyncGearRatio: ", SyncGearRatioMaster, nullptr},
+    {u"SyncToJog: ", SyncToJog, nullptr},
     {u"SyncToJog: ", OneAxis, nullptr},
     {u"ResolveSync: ", OneAxis, nullptr},
-    {u"SetSyncGroup: ", nullptr, nullptr},
-    /*20*/ {u"GetSyncGroup: ", nullptr, nullptr},
-    {u"AddAxisToSyncGroup: ", nullptr, nullptr},
-    {u"RemoveAxisFromSyncGroup: ", nullptr, nullptr},
-    {u"EnableSyncGroup: ", nullptr, nullptr},
-    {u"GetSyncGroupStatus: ", nullptr, nullptr},
-    {u"ClearSyncGroupError: ", nullptr, nullptr},
+    {u"SetSyncGroup: ", SetSyncGroup, nullptr},
+    /*20*/ {u"GetSyncGroup: ", FieldsOf<kGroup>, nullptr},
+    {u"AddAxisToSyncGroup: ", AddToSyncGroup, nullptr},
+    {u"RemoveAxisFromSyncGroup: ", FieldsOf<kGroupAxis>, nullptr},
+    {u"EnableSyncGroup: ", FieldsOf<kGroupEnable>, nullptr},
+    {u"GetSyncGroupStatus: ", FieldsOf<kGroup>, nullptr},
+    {u"ClearSyncGroupError: ", FieldsOf<kGroup>, nullptr},
     {u"SetGearRatio: ", GearRatio, nullptr},
     {u"SetSingleTurn: ", SingleTurn, nullptr},
     {u"SetMovingAverageProfileTime: ", AxisDouble<&kTime>, nullptr},
@@ -1198,9 +1321,9 @@ const Row kRows[kLastId + 1] = {
     {u"StartHome: ", Axes, nullptr},
     {u"Continue: ", Axes, nullptr},
     {u"Cancel: ", Axes, nullptr},
-    {u"SetCommandPos: ", nullptr, nullptr},
-    {u"SetFeedbackPos: ", nullptr, nullptr},
-    {u"SetHomeDone: ", nullptr, nullptr},
+    {u"SetCommandPos: ", FieldsOf<kPosition>, nullptr},
+    {u"SetFeedbackPos: ", FieldsOf<kPosition>, nullptr},
+    {u"SetHomeDone: ", FieldsOf<kHomeDone>, nullptr},
     {u"SetCommandPosToFeedbackPos: ", OneAxis, nullptr},
     /*80*/ {u"GetHomeData: ", nullptr, nullptr},
     {u"StartVel: ", EntriesOf<kStartVel>, nullptr, nullptr, true},
@@ -1209,20 +1332,20 @@ const Row kRows[kLastId + 1] = {
     {u"Stop(Velocity): ", Axes, nullptr},
     {u"ExecQuickStop(Velocity): ", Axes, nullptr},
     {u"ExecTimedStop(Velocity): ", Times, nullptr},
-    {u"SetMaxMotorSpeed: ", nullptr, nullptr},
-    {u"GetMaxMotorSpeed: ", OneAxis, nullptr},
-    {u"SetMaxTrqLimit: ", nullptr, nullptr},
-    /*90*/ {u"GetMaxTrqLimit: ", OneAxis, nullptr},
-    {u"SetPositiveTrqLimit: ", nullptr, nullptr},
-    {u"GetPositiveTrqLimit: ", OneAxis, nullptr},
-    {u"SetNegativeTrqLimit: ", nullptr, nullptr},
-    {u"GetNegativeTrqLimit: ", OneAxis, nullptr},
-    {u"StartTrq|StartRampTimeTrq|StartRampRateTrq: ", nullptr, nullptr, nullptr, true},
+    {u"SetMaxMotorSpeed: ", FieldsOf<kSpeed>, nullptr},
+    {u"GetMaxMotorSpeed: ", OneAxis, FieldsOf<kSpeedAnswer>},
+    {u"SetMaxTrqLimit: ", FieldsOf<kTorque>, nullptr},
+    /*90*/ {u"GetMaxTrqLimit: ", OneAxis, FieldsOf<kTorqueAnswer>},
+    {u"SetPositiveTrqLimit: ", FieldsOf<kTorque>, nullptr},
+    {u"GetPositiveTrqLimit: ", OneAxis, FieldsOf<kTorqueAnswer>},
+    {u"SetNegativeTrqLimit: ", FieldsOf<kTorque>, nullptr},
+    {u"GetNegativeTrqLimit: ", OneAxis, FieldsOf<kTorqueAnswer>},
+    {u"StartTrq|StartRampTimeTrq|StartRampRateTrq: ", EntriesOf<kStartTrq>, nullptr, nullptr, true},
     {u"StopTrq: ", Axes, nullptr},
-    {u"StartPosToTrq|StartPosToRampTimeTrq|StartPosToRampRateTrq: ", nullptr, nullptr, nullptr,
-     true},
-    {u"StartVelToTrq|StartVelToRampTimeTrq|StartVelToRampRateTrq: ", nullptr, nullptr, nullptr,
-     true},
+    {u"StartPosToTrq|StartPosToRampTimeTrq|StartPosToRampRateTrq: ", EntriesOf<kPosToTrq>, nullptr,
+     nullptr, true},
+    {u"StartVelToTrq|StartVelToRampTimeTrq|StartVelToRampRateTrq: ", EntriesOf<kVelToTrq>, nullptr,
+     nullptr, true},
     {u"StartPos|StartMov: ", EntriesOf<kStartPos>, nullptr, nullptr, true},
     /*100*/ {u"StartLinearIntplPos|StartLinearIntplMov: ", LinearStart, nullptr, nullptr, true},
     {u"StartCircularIntplPos|StartCircularIntplMov: ", Circular, nullptr, nullptr, true},
