@@ -37,7 +37,9 @@
  *   133-135 multi-axis PVT tables (pointtables.h).
  *   11-25 synchronisation and sync groups (sync.h); 73-80 homing
  *   (homing.h); 81, 84-88 velocity control (velocity.h); 89-96 torque
- *   control (torque.h). Their answers are listed there and in README.md.
+ *   control (torque.h); 82, 83, 97, 98 switches to velocity or torque
+ *   control on a trigger (switches.h). Their answers are listed there and
+ *   in README.md.
  * Any other id answers 304 (not supported). The names are in the command
  * table (commands()).
  *
@@ -179,6 +181,7 @@ private:
 
     // Velocity control and synchronisation (velsync_commands.cpp).
     int32_t startVel(const Command& c);
+    int32_t startSwitchToVel(const Command& c);  // 82, 83
     int32_t velStop(const Command& c);
     int32_t velTimedStop(const Command& c);
     int32_t maxMotorSpeed(const Command& c);
