@@ -20,8 +20,9 @@
  *   3 ReleaseEStop; 4, 5 flight recorder (accepted, nothing recorded);
  *   6 SetServoOn; 7 ClearAmpAlarm; 8 ClearAxisAlarm; 9 SetAxisCommandMode;
  *   10 GetAxisCommandMode; 99 StartPos/StartMov (plain, trigger, events);
- *   103/104 the same for an axis leaving velocity/torque control (no axis
- *   is ever in those states here, so they act as 99 with a trigger);
+ *   103/104 the same for an axis leaving velocity/torque control (they act
+ *   as 99 with a trigger: an axis in velocity control answers 65557, one in
+ *   torque control 65571);
  *   105 StartJog (endless, timed); 106 jog started by a trigger or events;
  *   107 position to jog (started by its trigger when it has one);
  *   108 Stop; 109 Stop with deceleration;
