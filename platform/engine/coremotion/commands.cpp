@@ -7,6 +7,7 @@
 #include "module.h"
 #include "result_codes.h"
 #include "homing.h"
+#include "switches.h"
 #include "sync.h"
 #include "torque.h"
 #include "velocity.h"
@@ -343,6 +344,8 @@ const CommandTable& CoreMotionModule::commands() const {
         // Velocity control and synchronisation (velocity.h, sync.h; handlers in
         // velsync_commands.cpp).
         {kStartVel, "StartVel", entries, &served<&M::startVel>},
+        {kStartPosToVel, "StartPosToVel", entries, &served<&M::startSwitchToVel>},
+        {kStartTrqToVel, "StartTrqToVel", entries, &served<&M::startSwitchToVel>},
         {kVelStop, "VelocityStop", axisList, &served<&M::velStop>},
         {kVelQuickStop, "VelocityExecQuickStop", axisList, &served<&M::velStop>},
         {kVelTimedStop, "VelocityExecTimedStop", axisValues, &served<&M::velTimedStop>},
@@ -363,6 +366,8 @@ const CommandTable& CoreMotionModule::commands() const {
         {kSetNegativeTrqLimit, "SetNegativeTrqLimit", SizeRule::exact(kAxisValueSize), &served<&M::torque>},
         {kGetNegativeTrqLimit, "GetNegativeTrqLimit", SizeRule::exact(L::kAxisIdSize), &served<&M::torque>},
         {kStartTrq, "StartTrq", entries, &served<&M::torque>},
+        {kStartPosToTrq, "StartPosToTrq", entries, &served<&M::torque>},
+        {kStartVelToTrq, "StartVelToTrq", entries, &served<&M::torque>},
         {kStopTrq, "StopTrq", axisList, &served<&M::torque>},
         {kSetSyncMasterSlave, "SetSyncMasterSlave", SizeRule::exact(syncrec::masterSlaveSize), &served<&M::syncCouple>},
         {kSetSyncCombine, "SetSyncCombine", SizeRule::exact(syncrec::combineSize), &served<&M::syncCouple>},

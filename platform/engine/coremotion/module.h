@@ -20,8 +20,9 @@
  *   3 ReleaseEStop; 4, 5 flight recorder (accepted, nothing recorded);
  *   6 SetServoOn; 7 ClearAmpAlarm; 8 ClearAxisAlarm; 9 SetAxisCommandMode;
  *   10 GetAxisCommandMode; 99 StartPos/StartMov (plain, trigger, events);
- *   103/104 the same for an axis leaving velocity/torque control (no axis
- *   is ever in those states here, so they act as 99 with a trigger);
+ *   103/104 the same for an axis leaving velocity/torque control (they act
+ *   as 99 with a trigger: an axis in velocity control answers 65557, one in
+ *   torque control 65571);
  *   105 StartJog (endless, timed); 106 jog started by a trigger or events;
  *   107 position to jog (started by its trigger when it has one);
  *   108 Stop; 109 Stop with deceleration;
@@ -37,7 +38,9 @@
  *   133-135 multi-axis PVT tables (pointtables.h).
  *   11-25 synchronisation and sync groups (sync.h); 73-80 homing
  *   (homing.h); 81, 84-88 velocity control (velocity.h); 89-96 torque
- *   control (torque.h). Their answers are listed there and in README.md.
+ *   control (torque.h); 82, 83, 97, 98 switches to velocity or torque
+ *   control on a trigger (switches.h). Their answers are listed there and
+ *   in README.md.
  * Any other id answers 304 (not supported). The names are in the command
  * table (commands()).
  *
@@ -179,6 +182,7 @@ private:
 
     // Velocity control and synchronisation (velsync_commands.cpp).
     int32_t startVel(const Command& c);
+    int32_t startSwitchToVel(const Command& c);  // 82, 83
     int32_t velStop(const Command& c);
     int32_t velTimedStop(const Command& c);
     int32_t maxMotorSpeed(const Command& c);

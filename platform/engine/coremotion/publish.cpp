@@ -80,14 +80,14 @@ void Publisher::stageAxis(const State& state, const MachineAxis& m, uint32_t i, 
     b[X::followingErrorAlarm] = a.drive->axisAlarm;
     le::putF64(b + X::cmdAcc, cmd.acc);
 
-    const bool moving = a.active || a.waiting || a.supActive;
+    const bool moving = a.active || a.waiting || a.supActive || a.switchTo != 0;
     // The windows of the feedback parameters (params.h).
     const AxisSettings& ps = state.params.settings(i);
     const double off = std::fabs(a.target + a.sup.pos - pos);
     le::putI32(c + Y::opState, a.op);
     le::putI32(c + Y::detailOpState, a.detail);
     c[Y::commandReady] = a.drive->servoOn && !a.drive->ampAlarm && !state.estop && a.op != kOpStop && !a.stopping;
-    c[Y::waitingForTrigger] = a.waiting;
+    c[Y::waitingForTrigger] = a.waiting || a.switchTo != 0;
     c[Y::motionPaused] = a.paused;
     c[Y::motionComplete] = a.op == kOpIdle && !moving;
     c[Y::execSuperimposedMotion] = a.supActive;

@@ -43,12 +43,14 @@ void takePlan(Axis& a, const Plan& plan, const Profile& profile) {
 
 void halt(Axis& a, int32_t error) {
     const bool moving = a.active || a.waiting || a.paused || a.supActive;
+    const bool switching = a.switchTo != 0;
     a.active = a.waiting = a.paused = a.stopping = a.chainJog = a.supActive = false;
+    a.switchTo = 0;
     a.st.vel = a.st.acc = 0;
     a.sup.vel = a.sup.acc = 0;
     toIdle(a);
     a.accFlag = a.decFlag = false;
-    if (moving) a.lastError = error;
+    if (moving || switching) a.lastError = error;
 }
 
 double stopDec(const Profile& p) {
@@ -306,6 +308,7 @@ int32_t State::execEStop(int32_t level) {
         if (a.drive->offline) continue;
         a.waiting = false;
         a.chainJog = false;
+        a.switchTo = 0;
         const double eStopDec = params.settings(i).eStopDec;
         if (a.supActive && !planStop(a.supPlan, a.sup, eStopDec, cycleSeconds)) {
             a.supActive = false;
@@ -495,6 +498,7 @@ void stopAxis(Axis& a, double dec, int32_t detail, double cycleSeconds) {
         return;
     }
     a.chainJog = false;
+    a.switchTo = 0;  // a stop drops a pending control switch
     if (a.waiting && !a.active) {
         a.waiting = false;
         toIdle(a);

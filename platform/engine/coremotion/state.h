@@ -23,6 +23,7 @@
 #include "layout.h"
 #include "machine.h"
 #include "params.h"
+#include "torque.h"
 #include "transport.h"
 #include "zyra/motion/plan.h"
 
@@ -83,6 +84,15 @@ struct Axis {
     int32_t trigAxis = 0, trigType = 0;
     double trigValue = 0;
     uint32_t numEvents = 0;
+    // A control switch (82, 83, 97, 98) armed on the trigger fields above:
+    // the axis goes on in its operation (switchFrom, or Idle) until the
+    // trigger fires, then takes velocity control (pendingProfile) or torque
+    // control (switchTrq). Dropped when a new start replaces the motion
+    // (startSeq moved on) or the axis leaves that operation.
+    int32_t switchTo = 0;  // 0 none, kSwitchToVelocity, kSwitchToTorque
+    int32_t switchFrom = 0;
+    uint64_t switchSeq = 0;
+    TorqueEntry switchTrq;
     // Staggered distance: the waiting move's time [ms] at which staggerValue
     // is left of it (staggerValue NaN: not computed for this move yet).
     double staggerValue = std::nan("");
@@ -121,9 +131,12 @@ struct Wait {
     uint64_t seq[kAxes] = {};
 };
 
+enum : int32_t { kSwitchToVelocity = 1, kSwitchToTorque = 2 };
+
 /* Anything that moves or will: its status block changes from cycle to cycle. */
 inline bool inMotion(const Axis& a) {
-    return a.active || a.supActive || a.paused || a.waiting || a.stopping || a.sup.pos != 0.0;
+    return a.active || a.supActive || a.paused || a.waiting || a.stopping || a.sup.pos != 0.0 ||
+           a.switchTo != 0;
 }
 
 class Interpolator;
@@ -249,7 +262,8 @@ void State::endWaits(Signal&& signal) {
         for (uint32_t k = 0; k < w.count && met; ++k) {
             const Axis& a = axes[w.axes[k]];
             if (w.type == 0) {
-                met = a.drive->offline || (a.op == kOpIdle && !a.waiting && !a.active && !a.paused);
+                met = a.drive->offline ||
+                      (a.op == kOpIdle && !a.waiting && !a.active && !a.paused && a.switchTo == 0);
                 if (met && result == 0) result = a.lastError;
             } else {
                 met = a.drive->offline || a.startSeq > w.seq[k] || (a.op != kOpIdle && !a.waiting);

@@ -32,15 +32,26 @@ Torque::Torque() : axes_(new TorqueAxis[kAxes]) {}
 
 Torque::~Torque() = default;
 
-int32_t Torque::start(State& state, const uint8_t* in, uint32_t inSize) {
+int32_t decodeTorqueEntries(const uint8_t* in, uint32_t inSize, bool triggered, TorqueEntries* out) {
+    if (inSize < layout::kCountSize) return rc::kWrongInSize;
     const uint32_t n = le::getU32(in);
     if (n == 0 || n > kAxes) return code::kAxisCount;
-    if (inSize != 4 + uint64_t{trq::entry} * n) return rc::kWrongInSize;
-    std::vector<TorqueEntry> entries(n);
-    std::vector<uint32_t> list;
+    const uint64_t body = 4 + uint64_t{trq::entry} * n;
+    if (inSize < body) return rc::kWrongInSize;  // the count promises more than the record holds
+    const uint32_t kind = le::getU32(in + 4 + trq::triggerKind);
+    for (uint32_t k = 0; k < n; ++k) {
+        if (le::getU32(in + 4 + size_t{trq::entry} * k + trq::triggerKind) != kind) return code::kTriggerType;
+    }
+    if (kind > 2 || (kind == 0) == triggered) return code::kTriggerType;
+    const uint64_t expected = body + (kind == 1 ? uint64_t{layout::kTriggerSize} * n : 0) +
+                              (kind == 2 ? layout::kEventsSize : 0);
+    if (inSize != expected) return rc::kWrongInSize;
+    out->triggerKind = kind;
+    out->entries.assign(n, TorqueEntry{});
+    out->triggers.assign(n, Entry{});
     for (uint32_t k = 0; k < n; ++k) {
         const uint8_t* e = in + 4 + size_t{trq::entry} * k;
-        TorqueEntry& x = entries[k];
+        TorqueEntry& x = out->entries[k];
         x.kind = le::getU32(e + trq::kind);
         x.axis = le::getU32(e + trq::axis);
         x.torque = le::getF64(e + trq::torque);
@@ -48,13 +59,35 @@ int32_t Torque::start(State& state, const uint8_t* in, uint32_t inSize) {
         x.maxSpeed = le::getF64(e + trq::maxSpeed);
         x.rampCycles = le::getU32(e + trq::rampCycles);
         x.rampRate = le::getF64(e + trq::rampRate);
-        if (le::getU32(e + trq::triggerKind) != 0) return code::kTriggerType;
         if (x.kind > 2) return rc::kWrongInSize;
-        list.push_back(x.axis);
+        Entry& t = out->triggers[k];
+        t.axis = x.axis;
+        if (kind == 1) {
+            const uint8_t* g = in + body + size_t{layout::kTriggerSize} * k;
+            t.trigAxis = le::getI32(g + layout::trg::axis);
+            t.trigType = le::getI32(g + layout::trg::type);
+            t.trigValue = le::getF64(g + layout::trg::value);
+        }
     }
+    out->events.clear();
+    if (kind == 2) return decodeTriggerEvents(in + body, &out->events);
+    return rc::kOk;
+}
+
+int32_t Torque::checkValues(State& state, const TorqueEntry& x) const {
+    if (!(state.machine().description().axes[x.axis].inertia > 0)) return code::kAxisCommandModeNotSupported;
+    if (!std::isfinite(x.torque)) return code::kTorqueArgument;
+    if (x.hasMaxSpeed && !(std::isfinite(x.maxSpeed) && x.maxSpeed >= 0)) return code::kMaxMotorSpeedOutOfRange;
+    if (x.kind == 2 && !(std::isfinite(x.rampRate) && x.rampRate > 0)) return code::kRampRateOutOfRange;
+    return rc::kOk;
+}
+
+int32_t Torque::start(State& state, const TorqueEntries& start) {
+    if (start.triggerKind != 0) return code::kTriggerType;
+    std::vector<uint32_t> list;
+    for (const TorqueEntry& x : start.entries) list.push_back(x.axis);
     if (int32_t r = checkDuplicates(list)) return r;
-    const MachineDescription& desc = state.machine().description();
-    for (const TorqueEntry& x : entries) {
+    for (const TorqueEntry& x : start.entries) {
         const Axis& a = state.axes[x.axis];
         if (a.drive->offline) return code::kInvalidAxis;
         if (!a.drive->servoOn) return code::kNotServoOn;
@@ -62,32 +95,42 @@ int32_t Torque::start(State& state, const uint8_t* in, uint32_t inSize) {
         if (a.drive->commandMode != 2) return code::kNotTrqMode;
         const bool idle = a.op == kOpIdle && !a.active && !a.waiting && !a.paused;
         if (!idle && !(a.op == kOpTrq && axes_[x.axis].active)) return code::kNotIdleOrTorque;
-        if (!(desc.axes[x.axis].inertia > 0)) return code::kAxisCommandModeNotSupported;
-        if (!std::isfinite(x.torque)) return code::kTorqueArgument;
-        if (x.hasMaxSpeed && !(std::isfinite(x.maxSpeed) && x.maxSpeed >= 0)) return code::kMaxMotorSpeedOutOfRange;
-        if (x.kind == 2 && !(std::isfinite(x.rampRate) && x.rampRate > 0)) return code::kRampRateOutOfRange;
+        if (int32_t r = checkValues(state, x)) return r;
     }
-    for (const TorqueEntry& x : entries) {
-        TorqueAxis& t = axes_[x.axis];
-        Axis& a = state.axes[x.axis];
-        if (!t.active) {
-            t = TorqueAxis{};
-            t.active = true;
-            ++running_;
-            a.st.acc = 0;
-        }
-        t.target = limited(state, x.axis, x.torque);
-        const double gap = std::fabs(t.target - t.torque);
-        t.perCycle = x.kind == 1 && x.rampCycles > 0 ? gap / x.rampCycles
-                     : x.kind == 2                    ? x.rampRate * state.cycleSeconds
-                                                      : 0;
-        t.maxSpeed = x.hasMaxSpeed ? x.maxSpeed : maxMotorSpeed(state, x.axis);
-        a.lastError = 0;
-        ++a.startSeq;
-        a.op = kOpTrq;
-        a.detail = kDetTrq;
+    for (const TorqueEntry& x : start.entries) {
+        state.axes[x.axis].switchTo = 0;  // a new torque replaces a pending switch
+        engage(state, x);
     }
     return rc::kOk;
+}
+
+void Torque::engage(State& state, const TorqueEntry& x) {
+    TorqueAxis& t = axes_[x.axis];
+    Axis& a = state.axes[x.axis];
+    if (!t.active) {
+        t = TorqueAxis{};
+        t.active = true;
+        ++running_;
+        a.st.acc = 0;
+    }
+    t.target = limited(state, x.axis, x.torque);
+    const double gap = std::fabs(t.target - t.torque);
+    t.perCycle = x.kind == 1 && x.rampCycles > 0 ? gap / x.rampCycles
+                 : x.kind == 2                    ? x.rampRate * state.cycleSeconds
+                                                  : 0;
+    t.maxSpeed = x.hasMaxSpeed ? x.maxSpeed : maxMotorSpeed(state, x.axis);
+    a.lastError = 0;
+    ++a.startSeq;
+    a.op = kOpTrq;
+    a.detail = kDetTrq;
+}
+
+void Torque::release(uint32_t axis) {
+    TorqueAxis& t = axes_[axis];
+    if (!t.active) return;
+    t.active = false;
+    t.torque = 0;
+    --running_;
 }
 
 void Torque::step(State& state, bool* movingBefore) {
@@ -136,6 +179,7 @@ int32_t Torque::stop(State& state, const std::vector<uint32_t>& list) {
         t.active = false;
         t.torque = 0;
         --running_;
+        a.switchTo = 0;  // a stop drops a pending switch
         if (planStop(a.plan, a.st, kDefaultDec, state.cycleSeconds)) {
             a.profile = motion::Profile{};
             a.kind = Kind::Pos;

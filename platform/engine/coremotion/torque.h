@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include "commands.h"
+
 namespace zyra::engine::coremotion {
 
 class State;
@@ -31,6 +33,7 @@ enum : int32_t { kDetTrq = 1200 };
 enum : uint32_t {
     kSetMaxTrqLimit = 89, kGetMaxTrqLimit = 90, kSetPositiveTrqLimit = 91, kGetPositiveTrqLimit = 92,
     kSetNegativeTrqLimit = 93, kGetNegativeTrqLimit = 94, kStartTrq = 95, kStopTrq = 96,
+    kStartPosToTrq = 97, kStartVelToTrq = 98,
 };
 
 namespace code {
@@ -56,6 +59,21 @@ struct TorqueEntry {
     bool hasMaxSpeed = false;
 };
 
+/* The entries of 95, 97 and 98 with their common trigger kind (0 none, 1 a
+ * trigger per entry in triggers[k], 2 the command's trigger events). */
+struct TorqueEntries {
+    std::vector<TorqueEntry> entries;
+    uint32_t triggerKind = 0;
+    std::vector<Entry> triggers;  // trigAxis/trigType/trigValue and the axis of each entry
+    std::vector<EventSpec> events;
+};
+
+/* count + 56-byte torque entries [+ 16-byte triggers or the events block]:
+ * 1548 the count, 65593 a trigger kind that differs between entries, is
+ * above 2, or (triggered false) is not 0 / (triggered true) is 0, 1555 the
+ * record's size or an entry kind above 2, then the events (decodeStartEntries). */
+int32_t decodeTorqueEntries(const uint8_t* in, uint32_t inSize, bool triggered, TorqueEntries* out);
+
 struct TorqueAxis {
     bool active = false;
     double torque = 0;     // applied this cycle [%]
@@ -72,8 +90,17 @@ public:
     const TorqueAxis& axis(uint32_t i) const { return axes_[i]; }
     /* After the axes stepped: every torque axis moves its load. */
     void step(State& state, bool* movingBefore);
-    /* 95: count + entries (the record's size was checked by the table rule). */
-    int32_t start(State& state, const uint8_t* in, uint32_t inSize);
+    /* 95: the decoded entries (trigger kind 0). */
+    int32_t start(State& state, const TorqueEntries& start);
+    /* The value checks of one entry on its axis (load 65635, torque 65646,
+     * maximum speed 65647, ramp rate 65649); the state is the caller's. */
+    int32_t checkValues(State& state, const TorqueEntry& x) const;
+    /* Torque control of entry x takes the axis from where it is (its
+     * velocity kept), starting from torque 0 (a ramp starts there). */
+    void engage(State& state, const TorqueEntry& x);
+    /* The axis leaves torque control as it is (its velocity kept): another
+     * control takes it over in the same cycle. */
+    void release(uint32_t axis);
     int32_t stop(State& state, const std::vector<uint32_t>& axes);
     /* 89-94 (value unused by the getters; out: the limit). */
     int32_t limit(State& state, uint32_t commandId, uint32_t axis, double value, double* out);

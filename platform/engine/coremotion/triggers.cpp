@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "result_codes.h"
+#include "switches.h"
 
 namespace zyra::engine::coremotion {
 
@@ -101,14 +102,18 @@ void evaluateTriggers(State& state) {
     auto remainingMs = [&](uint32_t b) { return axes[b].pRemaining; };
     for (uint32_t i = 0; i < kAxes; ++i) {
         Axis& a = axes[i];
-        if (!a.waiting) continue;
-        // The duration of the waiting move itself [ms], for the completion triggers.
-        const double ownMs = a.pendingJog ? 0.0 : profileMs(a.plan.totalTime());
+        if (a.switchTo != 0 && !switchArmed(a)) a.switchTo = 0;  // its motion was replaced
+        const bool switching = a.switchTo != 0;
+        if (!a.waiting && !switching) continue;
+        // The duration of the waiting move itself [ms], for the completion
+        // triggers; a switch to velocity or torque has no end, like a jog.
+        const bool endless = a.pendingJog || switching;
+        const double ownMs = endless ? 0.0 : profileMs(a.plan.totalTime());
         bool fire = false;
         // The waiting move's time [ms] at which value of its distance is left
         // (a jog has no end: 0, like its duration).
         auto staggerAt = [&](double value) -> double {
-            if (a.pendingJog) return 0.0;
+            if (endless) return 0.0;
             if (!(a.staggerValue == value)) {
                 a.staggerValue = value;
                 a.staggerMs = msAtDistanceLeft(a.plan, value);
@@ -189,6 +194,11 @@ void evaluateTriggers(State& state) {
             }
         }
         if (!fire) continue;
+        if (switching) {
+            fireSwitch(state, i);
+            state.writeCommand(i);
+            continue;
+        }
         a.waiting = false;
         ++a.startSeq;
         if (a.pendingJog) {

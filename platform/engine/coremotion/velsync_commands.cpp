@@ -7,6 +7,7 @@
 #include "module.h"
 #include "result_codes.h"
 #include "homing.h"
+#include "switches.h"
 #include "sync.h"
 #include "torque.h"
 #include "velocity.h"
@@ -26,6 +27,14 @@ int32_t CoreMotionModule::startVel(const Command& c) {
     if (r) return r;
     std::lock_guard<std::mutex> lock(mu());
     return startVelocity(*state_, start);
+}
+
+int32_t CoreMotionModule::startSwitchToVel(const Command& c) {
+    StartEntries start;
+    int32_t r = decodeStartEntries(c.in.data, c.in.size, L::kJogEntry, cycleSeconds_, &start);
+    if (r) return r;
+    std::lock_guard<std::mutex> lock(mu());
+    return armVelocitySwitch(*state_, c.id(), start);
 }
 
 int32_t CoreMotionModule::velStop(const Command& c) {
@@ -168,9 +177,12 @@ int32_t CoreMotionModule::home(const Command& c) {
 int32_t CoreMotionModule::torque(const Command& c) {
     const uint8_t* in = c.in.data;
     const uint32_t id = c.id();
-    if (id == kStartTrq) {
+    if (id == kStartTrq || id == kStartPosToTrq || id == kStartVelToTrq) {
+        TorqueEntries start;
+        const int32_t r = decodeTorqueEntries(in, c.in.size, id != kStartTrq, &start);
+        if (r) return r;
         std::lock_guard<std::mutex> lock(mu());
-        return state_->torque->start(*state_, in, c.in.size);
+        return id == kStartTrq ? state_->torque->start(*state_, start) : armTorqueSwitch(*state_, id, start);
     }
     if (id == kStopTrq) {
         std::vector<uint32_t> axes;

@@ -749,3 +749,182 @@ TEST_F(TorqueControl, Refusals) {
 
 }  // namespace
 }  // namespace zyra::test
+
+namespace zyra::test {
+namespace {
+
+using namespace cm;
+
+/* ---- control switches (82, 83, 97, 98) ---- */
+
+/* Entries of entrySize bytes with trigger kind 1 at 4 of each, then the
+ * 16-byte triggers in entry order. */
+Bytes withTriggers(Bytes rec, size_t entrySize, const std::vector<Trig>& triggers) {
+    for (size_t k = 0; k < triggers.size(); ++k) {
+        le::putU32(rec.data() + 4 + entrySize * k + 4, 1);
+        uint8_t t[16] = {};
+        le::putI32(t + 0, triggers[k].axis);
+        le::putI32(t + 4, triggers[k].type);
+        le::putF64(t + 8, triggers[k].value);
+        rec.insert(rec.end(), t, t + 16);
+    }
+    return rec;
+}
+/* One entry with trigger kind 2, then the 712-byte events block with one event. */
+Bytes withEvent(Bytes rec, const Event& ev) {
+    le::putU32(rec.data() + 4 + 4, 2);
+    Bytes block(712, 0);
+    le::putU32(block.data(), 1);
+    le::putI32(block.data() + 8 + 0, ev.fn);
+    le::putU32(block.data() + 8 + 44, ev.axis);
+    le::putF64(block.data() + 8 + 48, ev.value);
+    rec.insert(rec.end(), block.begin(), block.end());
+    return rec;
+}
+
+// Axis 7: inertia 2, no friction; axis 8: inertia 1, viscous friction 0.5;
+// the others no load. Every axis starts in position command mode.
+class Switches : public TorqueControl {
+protected:
+    void SetUp() override { VelSync::SetUp(); }
+    void setMode(uint32_t a, int32_t mode) {
+        Bytes m = mask({a}, 4);
+        le::putI32(m.data() + 16, mode);
+        ASSERT_EQ(send(9, m), 0);
+    }
+};
+
+enum : int32_t { Trq = 10 };
+
+TEST_F(Switches, PositionToVelocityOnRemainingDistanceInEntryOrder) {
+    // Axis 1 runs to 1000 at 1000 u/s (at speed from 50 to 950) and turns to
+    // velocity control with 500 u left; axis 2 (at rest) waits for axis 1 to
+    // have 200 u left, which never comes: axis 1's motion has no end now.
+    ASSERT_EQ(send(99, posRecord({{1, 1000.0, kTrap}})), 0);
+    const Prof to200 = trapezoid(200, 1000, 1000), back = trapezoid(-50, 1000, 1000);
+    ASSERT_EQ(send(82, withTriggers(jogRecord({{1, to200}, {2, back}}), 160, {{1, 1, 500.0}, {1, 1, 200.0}})), 0);
+    cycles(1);
+    EXPECT_EQ(axis(1).opState(), Pos);
+    EXPECT_TRUE(axis(1).waitingForTrigger());
+    EXPECT_TRUE(axis(2).waitingForTrigger());
+    EXPECT_FALSE(axis(2).motionComplete());
+    double before = 0;
+    runUntil([&] {
+        if (axis(1).opState() == Velocity) return true;
+        before = axis(1).posCmd();
+        return false;
+    });
+    EXPECT_LT(before, 500.0);
+    EXPECT_GE(axis(1).posCmd(), 500.0);
+    EXPECT_EQ(axis(1).detailOpState(), 900);
+    EXPECT_FALSE(axis(1).waitingForTrigger());
+    EXPECT_EQ(axis(2).opState(), Idle);
+    // From 1000 u/s down to 200 at 1000 u/s^2: 800 ms, no jump.
+    cycles(1);
+    EXPECT_NEAR(axis(1).velocityCmd(), 999.0, 1e-9);
+    cycles(799);
+    EXPECT_NEAR(axis(1).velocityCmd(), 200.0, 1e-9);
+    EXPECT_EQ(axis(1).opState(), Velocity);
+    EXPECT_TRUE(axis(2).waitingForTrigger());
+    // A velocity stop drops it.
+    ASSERT_EQ(send(84, axisList({2})), 0);
+    cycles(1);
+    EXPECT_FALSE(axis(2).waitingForTrigger());
+    EXPECT_TRUE(axis(2).motionComplete());
+}
+
+TEST_F(Switches, SecondEntryFollowsItsOwnTrigger) {
+    // Axis 2 waits at rest for axis 1 to have 200 u left of its move.
+    ASSERT_EQ(send(99, posRecord({{1, 1000.0, kTrap}})), 0);
+    ASSERT_EQ(send(82, withTriggers(jogRecord({{3, kTrap}, {2, trapezoid(-50, 1000, 1000)}}), 160,
+                                    {{3, 0, 0.0}, {1, 1, 200.0}})),
+              0);
+    runUntil([&] { return axis(2).opState() == Velocity; });
+    EXPECT_GE(axis(1).posCmd(), 800.0);
+    EXPECT_LT(axis(1).posCmd() - 1000.0 * 0.001, 800.0);
+    cycles(50);
+    EXPECT_NEAR(axis(2).velocityCmd(), -50.0, 1e-9);
+    EXPECT_EQ(axis(3).opState(), Velocity);  // its trigger on itself at rest held at once
+}
+
+TEST_F(Switches, PositionToTorqueRampsTheTorqueOnTheLoad) {
+    // Axis 7 turns from its move to torque -20 % ramped over 10 cycles with
+    // 500 u left: acc = torque / inertia from the move's 1000 u/s on.
+    ASSERT_EQ(send(99, posRecord({{7, 1000.0, kTrap}})), 0);
+    Bytes rec = torqueRecord({{7, -20.0, 1, 10}});
+    ASSERT_EQ(send(97, withTriggers(rec, 56, {{7, 1, 500.0}})), 0);
+    runUntil([&] { return axis(7).opState() == Trq; });
+    EXPECT_EQ(axis(7).commandMode(), 2);
+    EXPECT_EQ(axis(7).detailOpState(), 1200);
+    double v = axis(7).velocityCmd();
+    EXPECT_EQ(v, 1000.0);
+    for (int n = 1; n <= 20; ++n) {
+        cycles(1);
+        const double torque = -2.0 * std::min(n, 10);
+        ASSERT_NEAR(torqueCmd(7), torque, 1e-9) << n;
+        ASSERT_NEAR(axis(7).cmdAcc(), torque / 2, 1e-9);
+        v += torque / 2 * 0.001;
+        ASSERT_NEAR(axis(7).velocityCmd(), v, 1e-9);
+    }
+}
+
+TEST_F(Switches, TorqueToVelocityOnAnEventAndVelocityToTorque) {
+    // Torque 10 % on inertia 2: 5 u/s^2; velocity control (2 u/s) takes over
+    // once the axis runs faster than 1.0025 u/s (velocity greater, event input 28).
+    setMode(7, 2);
+    ASSERT_EQ(send(95, torqueRecord({{7, 10.0}})), 0);
+    ASSERT_EQ(send(83, withEvent(jogRecord({{7, trapezoid(2, 10, 10)}}), {28, 7, 1.0025})), 0);
+    EXPECT_EQ(runUntil([&] { return axis(7).opState() == Velocity; }), 201u);  // 5 * 0.201 > 1.0025
+    EXPECT_EQ(axis(7).commandMode(), 0);
+    EXPECT_EQ(torqueCmd(7), 0.0);
+    EXPECT_NEAR(axis(7).velocityCmd(), 1.005, 1e-9);
+    // From there on at most 10 u/s^2 (the planner fits its phases to whole
+    // cycles, so the speed reached is 2 to a few 1e-9).
+    cycles(1);
+    EXPECT_GT(axis(7).velocityCmd(), 1.005);
+    EXPECT_LE(axis(7).velocityCmd(), 1.015 + 1e-12);
+    cycles(200);
+    EXPECT_NEAR(axis(7).velocityCmd(), 2.0, 1e-6);
+    // Back to torque once past position 2 (position greater, input 25): the
+    // load with friction from 2 u/s: acc = (torque - 0.5 vel) / 1 on axis 8.
+    ASSERT_EQ(send(81, jogRecord({{8, trapezoid(2, 10, 10)}})), 0);
+    ASSERT_EQ(send(98, withEvent(torqueRecord({{8, 3.0}}), {25, 8, 2.0})), 0);
+    runUntil([&] { return axis(8).opState() == Trq; });
+    EXPECT_GT(axis(8).posCmd(), 2.0);
+    const double v0 = axis(8).velocityCmd();
+    cycles(1);
+    EXPECT_NEAR(axis(8).cmdAcc(), 3.0 - 0.5 * v0, 1e-9);
+    EXPECT_EQ(axis(8).commandMode(), 2);
+}
+
+TEST_F(Switches, RefusalsArmNothing) {
+    ASSERT_EQ(send(81, jogRecord({{4, kTrap}})), 0);  // axis 4 in Velocity
+    ASSERT_EQ(send(99, posRecord({{5, 1000.0, kTrap}})), 0);  // axis 5 in Pos
+    setMode(6, 2);
+    const Trig t{0, 1, 0.0};
+    Bytes kind1 = jogRecord({{1, kTrap, 100}});
+    Bytes entrySizeOff = torqueRecord({{7, 1.0}});
+    le::putU32(entrySizeOff.data() + 8, 1);  // trigger kind 1, no trigger record
+    struct Case { uint32_t cmd; Bytes rec; int32_t code; } cases[] = {
+        {82, jogRecord({{1, kTrap}}), 65593},                                     // no trigger
+        {82, withTriggers(jogRecord({{6, kTrap}}), 160, {t}), 65571},             // torque mode
+        {83, withTriggers(jogRecord({{1, kTrap}}), 160, {t}), 65573},             // position mode
+        {82, withTriggers(jogRecord({{4, kTrap}}), 160, {t}), 65557},             // in Velocity
+        {98, withTriggers(torqueRecord({{5, 1.0}}), 56, {t}), 65560},             // in Pos
+        {97, withTriggers(torqueRecord({{1, 1.0}}), 56, {t}), 65635},             // no load
+        {97, withTriggers(torqueRecord({{7, NAN}}), 56, {t}), 65646},
+        {97, withTriggers(torqueRecord({{7, 1.0, 2}}), 56, {t}), 65649},
+        {82, withTriggers(jogRecord({{1, kTrap}}), 160, {{0, 9, 0.0}}), 65593},
+        {82, withTriggers(jogRecord({{1, kTrap}}), 160, {{200, 1, 0.0}}), 65594},
+        {82, withTriggers(jogRecord({{1, kTrap}, {1, kTrap}}), 160, {t, t}), 1549},
+        {82, withTriggers(kind1, 160, {t}), 1555},                                // timed entry
+        {97, entrySizeOff, 1555},
+        {82, withTriggers(jogRecord({{1, trapezoid(100, -1, 10)}}), 160, {t}), 65604},  // acc < 0
+    };
+    for (const Case& c : cases) EXPECT_EQ(send(c.cmd, c.rec), c.code) << "command " << c.cmd;
+    cycles(1);
+    for (uint32_t a : {1u, 4u, 5u, 6u, 7u}) EXPECT_FALSE(axis(a).waitingForTrigger()) << a;
+}
+
+}  // namespace
+}  // namespace zyra::test
