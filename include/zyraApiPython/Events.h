@@ -1,6 +1,6 @@
 // The event input/output family as Python sees it: the abstract EventInput
-// and EventOutput (an event's condition and action, Part of the event
-// module's SetEvent), and the concrete classes of the event module (16), the
+// and EventOutput (an event's condition and action, as the event module's
+// SetEvent takes them), and the concrete classes of the event module (16), the
 // API buffer (12), core motion (10), process I/O (14) and user memory (18).
 //
 // The bases cannot be created. Each concrete object owns one native object;
