@@ -34,3 +34,10 @@
 // Generated from the module manifests (api/<module>/module.toml): per module,
 // its enumerations, records, module class and member objects.
 %include "modules.i"
+
+// ---- the event input/output family of every module ----------------------------
+%{
+#include "zyraApiPython/Events.h"
+%}
+%include "zyraApiPython/EventRecords.h"
+%include "zyraApiPython/Events.h"
