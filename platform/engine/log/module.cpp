@@ -36,7 +36,7 @@ constexpr int32_t kCountWithoutSize = 69652;
 constexpr int32_t kNotLoaded = 69655;
 
 // DetailLogState.
-enum : uint32_t { kIdle = 0, kRunning = 2, kStop = 4, kWriteFail = 5, kOverflow = 6, kFinished = 7 };
+enum : uint32_t { kIdle = 0, kWaiting = 1, kRunning = 2, kStop = 4, kWriteFail = 5, kOverflow = 6, kFinished = 7 };
 
 constexpr uint32_t kTriggerEvents = 256;
 constexpr uint32_t kWaitCloseMs = 10000;
@@ -160,6 +160,8 @@ void LogModule::resetChannel(Channel& ch) {
     ch.name.clear();
     ch.state = kIdle;
     ch.sampling = false;
+    ch.armed = false;
+    ch.commandChangeTrigger = ch.eventTrigger = false;
     ch.cycles = 0;
     ch.toCollect = ch.collected = 0;
     ch.run.reset();
@@ -176,6 +178,18 @@ void LogModule::runPhase(Phase phase, const CycleContext& cycle) {
             ch.sampling = false;
             run.finish();
             continue;
+        }
+        if (ch.state == kWaiting) {
+            // The first cycle arms the condition; the cycle in which it holds
+            // takes the first sample.
+            if (!ch.armed) {
+                run.arm(context);
+                ch.armed = true;
+                continue;
+            }
+            if (!run.conditionHolds(context)) continue;
+            ch.state = kRunning;
+            ch.cycles = 0;
         }
         if (ch.cycles++ % ch.options.periodCycles != 0) continue;
         if (ch.collected == 0 && ch.state == kRunning) run.firstCycle = cycle.counter;
@@ -213,6 +227,7 @@ int32_t LogModule::setInput(uint32_t channel, uint32_t moduleId, const uint8_t* 
     Channel& ch = channels_[channel];
     if (ch.sampling || ch.starting) return kCollecting;
     Input input{moduleId, std::vector<uint8_t>(data, data + size)};
+    logs::completeInput(moduleId, input.data.data(), size);
     for (Input& existing : ch.inputs) {
         if (existing.moduleId == moduleId) {
             existing = std::move(input);
@@ -242,12 +257,18 @@ int32_t LogModule::setLog(const Command& c) {
     std::u16string dir = cut == std::u16string::npos ? u"." : path.substr(0, cut);
     std::u16string name = cut == std::u16string::npos ? path : path.substr(cut + 1);
     if (name.empty()) return kNoFileName;
+    const bool onCommandChange = in[L::kSlTriggerOnCommandChange] != 0;
+    const bool onEvent = in[L::kSlTriggerOnEvent] != 0;
+    if (onEvent && le::getU32(in + L::kSlTriggerEventId) >= kTriggerEvents)
+        return kTriggerIdOutOfRange;
     if (int32_t result = setInput(channel, 10, data, sizeof data)) return result;
     std::lock_guard<std::mutex> lock(engine_->machine().mutex());
     Channel& ch = channels_[channel];
     if (ch.sampling || ch.starting) return kCollecting;
     ch.dir = dir.empty() ? u"/" : dir;
     ch.name = name;
+    ch.commandChangeTrigger = onCommandChange;
+    ch.eventTrigger = onEvent;
     return rc::kOk;
 }
 
@@ -295,6 +316,7 @@ int32_t LogModule::startLog(const Command& c) {
     logs::Options options;
     std::string header, path;
     std::shared_ptr<logs::Run> previous;
+    bool waitForCondition = false;
     {
         std::lock_guard<std::mutex> lock(engine_->machine().mutex());
         Channel& ch = channels_[channel];
@@ -307,6 +329,10 @@ int32_t LogModule::startLog(const Command& c) {
             !transport::utf16ToUtf8(ch.name.c_str(), ch.name.size() + 1, &name))
             return kInvalidPath;
         path = dir.back() == '/' ? dir + name : dir + "/" + name;
+        // No event module (16) gives the engine events yet: a channel that
+        // starts on one could never start.
+        if (ch.options.triggerOnEvent || ch.eventTrigger) return kNotLoaded;
+        waitForCondition = ch.options.triggerOnCondition || ch.commandChangeTrigger;
         inputs = ch.inputs;
         options = ch.options;
         header = ch.header;
@@ -323,7 +349,8 @@ int32_t LogModule::startLog(const Command& c) {
             if (ch.toCollect == 0) ch.toCollect = 1;
             ch.collected = 0;
             ch.cycles = 0;
-            ch.state = kRunning;
+            ch.state = waitForCondition ? kWaiting : kRunning;
+            ch.armed = false;
             ch.sampling = true;
             ch.run = run;
             writer_->add(std::move(run));
@@ -342,6 +369,8 @@ int32_t LogModule::startLog(const Command& c) {
         sources.push_back(std::move(source));
     }
     auto run = std::make_shared<logs::Run>(std::move(sources), options, header, path, cycleMs());
+    // A channel that waits for a condition needs an input that gives one.
+    if (waitForCondition && !run->offersCondition()) return done(kSetLogIsNotFinished, nullptr);
     if (!run->open()) return done(kInvalidPath, nullptr);
     return done(rc::kOk, std::move(run));
 }

@@ -28,8 +28,8 @@
  *   1 SetLog  824: module 10's axes and option bits, the path (UTF-16, cut
  *             at the last '/' or '\' into folder and file name); arguments
  *             3, 4, 7, 8 and 9 are kept and not used
- *   2, 3, 4, 5 I/O and user-memory logs: 69655 until those modules offer
- *             log sources (sources.h)
+ *   2, 3, 4, 5 I/O and user-memory logs: 69655 (not served; the same
+ *             logs are set up through 18 with the modules' input data)
  *   18 set log input: 16-byte header {channel, module id, data size, log
  *             type} and the module's input data as second block; log type 1
  *             (memory log) answers 304
@@ -46,11 +46,25 @@
  * 69648 a path that is not valid text or cannot be created or written (the
  * channel stays stopped); 69647 precision above 20; 69651 sampling period
  * 0; 69632 sampling time 0; 69652 a file count without a file size; 69650 a
- * trigger event id above 255; 69655 input of a module the engine does not
+ * trigger event id above 255 (options or SetLog); 69643 a user-memory
+ * selection of more than 1500 bytes; 69655 input of a module the engine does not
  * have or that offers no log input.
  *
- * Trigger options are kept and reported; a channel starts sampling at once
- * (the event module that would trigger it is not there yet).
+ * Start on a condition: a channel whose options say triggerOnCondition, or
+ * whose SetLog said triggerOnCommandChange, starts in WaitingForTrigger (1)
+ * and samples from the first cycle in which a condition of one of its
+ * inputs holds (module 10: the command position of a logged axis differs
+ * from what it was in the first cycle the channel waited); the sampling
+ * time counts from there. StartLog answers 69639 for such a channel when
+ * none of its inputs gives a condition (the I/O and user-memory inputs give
+ * none). Start on an event (triggerOnEvent of the options or of SetLog)
+ * needs the event module (16), which the engine does not have: StartLog
+ * answers 69655 and the channel stays stopped.
+ *
+ * I/O and user-memory inputs (set log input of modules 14 and 18): see
+ * iosources.h for what they record and how their rows read; the stored
+ * input data is completed with the engine's part (bit masks), as a memory
+ * log would keep it.
  */
 #ifndef ZYRA_PLATFORM_ENGINE_LOG_MODULE_H
 #define ZYRA_PLATFORM_ENGINE_LOG_MODULE_H
@@ -95,6 +109,9 @@ private:
         uint32_t state = 0;  // DetailLogState
         bool sampling = false;
         bool starting = false;
+        bool armed = false;                 // WaitingForTrigger: the condition is armed
+        bool commandChangeTrigger = false;  // SetLog's triggerOnCommandChange
+        bool eventTrigger = false;          // SetLog's triggerOnEvent
         uint64_t cycles = 0;  // cycles since the start
         uint32_t toCollect = 0, collected = 0;
         std::shared_ptr<logs::Run> run;
