@@ -34,3 +34,12 @@
 // Generated from the module manifests (api/<module>/module.toml): per module,
 // its enumerations, records, module class and member objects.
 %include "modules.i"
+
+// ---- log inputs and outputs of other modules --------------------------------
+// After the log module: they derive from its LogInput and LogOutput.
+%{
+#include "zyraApiPython/IoLogIO.h"
+#include "zyraApiPython/UserMemoryLogIO.h"
+%}
+%include "zyraApiPython/IoLogIO.h"
+%include "zyraApiPython/UserMemoryLogIO.h"
