@@ -2,7 +2,6 @@
 them: their blocks, element accessors and packing, and a file log of I/O
 outputs and user memory written by a real engine while a program sets them."""
 import struct
-import time
 
 import numpy as np
 import pytest
@@ -10,6 +9,8 @@ import pytest
 import ZYRAApiPython as Z
 from ZYRAApiPython import _ZYRAApiPython as ext
 from ZYRAApiPython import logs
+
+from conftest import wait_until
 
 OUT_OF_RANGE = Z.ErrorCode_ArgumentOutOfRange
 IS_NULL = Z.ErrorCode_ArgumentIsNull
@@ -146,14 +147,24 @@ def test_a_file_log_of_outputs_and_user_memory(device, tmp_path):
     options.samplingTimeMilliseconds = 60000
     assert log.SetLogOption(2, options) == 0
 
+    status = Z.DetailLogStatus()
+
+    def collected():
+        assert log.GetDetailLogStatus(2, status) == 0
+        return status.buffer.samplesCollected
+
+    # Every step stays until the channel took a sample of it (a loaded
+    # machine may hold the engine's cycle back for a while).
     assert log.StartLog(2) == 0
     for k in range(1, 6):
-        time.sleep(0.01)
+        taken = collected()
+        assert wait_until(lambda: collected() > taken)
         assert io.SetOutByte(0, k) == 0
         assert io.SetOutAnalogDataShort(2, -100 * k) == 0
         assert um.SetMByte(10, 3 * k) == 0
         assert um.SetMAnalogDataInt(20, 1000 * k) == 0
-    time.sleep(0.01)
+    taken = collected()
+    assert wait_until(lambda: collected() > taken)
     assert log.StopLog(2) == 0
 
     columns = logs.read(tmp_path / "io.csv")
