@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -126,10 +127,10 @@ const CommandTable& LogModule::commands() const {
     static const CommandTable table{
         {0, "GetVersion", SizeRule::none(), &run<M, &M::getVersion>},
         {1, "SetLog", SizeRule::exact(L::kSetLogSize), &run<M, &M::setLog>},
-        {2, "SetIOLog", SizeRule::exact(L::kIoLogSize), &run<M, &M::notLoaded>},
-        {3, "SetIOLogFormat", SizeRule::exact(L::kIoLogSize), &run<M, &M::notLoaded>},
-        {4, "SetMLog", SizeRule::exact(L::kMLogSize), &run<M, &M::notLoaded>},
-        {5, "SetMLogFormat", SizeRule::exact(L::kMLogFormatSize), &run<M, &M::notLoaded>},
+        {2, "SetIOLog", SizeRule::exact(L::kIoLogSize), &run<M, &M::setIoPart>},
+        {3, "SetIOLogFormat", SizeRule::exact(L::kIoLogSize), &run<M, &M::setIoPart>},
+        {4, "SetMLog", SizeRule::exact(L::kMLogSize), &run<M, &M::setUserMemoryPart>},
+        {5, "SetMLogFormat", SizeRule::exact(L::kMLogFormatSize), &run<M, &M::setUserMemoryPart>},
         {18, "SetLogInput", SizeRule::exact(L::kInputHeaderSize), &run<M, &M::setLogInput>,
          SizeRule::any()},
         {19, "ResetLog", SizeRule::exact(L::kChannelSize), &run<M, &M::resetLog>},
@@ -272,10 +273,69 @@ int32_t LogModule::setLog(const Command& c) {
     return rc::kOk;
 }
 
-int32_t LogModule::notLoaded(const Command& c) {
+int32_t LogModule::mergeInput(uint32_t channel, uint32_t moduleId, uint32_t size,
+                              const std::function<void(uint8_t*)>& apply) {
+    // The part goes into the input the channel holds, or into a zeroed one.
+    // Made and checked without the lock; stored only if no other command
+    // changed that input meanwhile (else once more with the new one).
+    for (;;) {
+        std::vector<uint8_t> base(size, 0);
+        bool had = false;
+        {
+            std::lock_guard<std::mutex> lock(engine_->machine().mutex());
+            for (const Input& in : channels_[channel].inputs)
+                if (in.moduleId == moduleId && in.data.size() == size) {
+                    base = in.data;
+                    had = true;
+                }
+        }
+        std::vector<uint8_t> merged = base;
+        apply(merged.data());
+        std::unique_ptr<logs::Source> probe;
+        if (int32_t result = logs::makeSource(*engine_, moduleId, merged.data(), size, &probe))
+            return result;
+        logs::completeInput(moduleId, merged.data(), size);
+        std::lock_guard<std::mutex> lock(engine_->machine().mutex());
+        Channel& ch = channels_[channel];
+        if (ch.sampling || ch.starting) return kCollecting;
+        Input* current = nullptr;
+        for (Input& in : ch.inputs)
+            if (in.moduleId == moduleId) current = &in;
+        if (had ? !current || current->data != base : current != nullptr) continue;
+        if (current) current->data = std::move(merged);
+        else ch.inputs.push_back(Input{moduleId, std::move(merged)});
+        return rc::kOk;
+    }
+}
+
+int32_t LogModule::setIoPart(const Command& c) {
     uint32_t channel;
     if (!channelOf(c, &channel)) return rc::kWrongInSize;
-    return kNotLoaded;
+    // The record is the channel, then the 24564-byte I/O log input data with
+    // the part the command sets: 2 the addresses, 3 the formats.
+    const uint8_t* data = c.in.data + L::kChannelSize;
+    const bool addresses = c.request.commandId == 2;
+    const uint32_t from = addresses ? L::kIoInAddrCount : L::kIoInFmtCount;
+    const uint32_t to = addresses ? L::kIoInFmtCount : L::kIoAddrPresent;
+    const uint32_t present = addresses ? L::kIoAddrPresent : L::kIoFmtPresent;
+    return mergeInput(channel, 14, L::kIoInputSize, [&](uint8_t* block) {
+        std::memcpy(block + from, data + from, to - from);
+        block[present] = 1;
+    });
+}
+
+int32_t LogModule::setUserMemoryPart(const Command& c) {
+    uint32_t channel;
+    if (!channelOf(c, &channel)) return rc::kWrongInSize;
+    // 4: u32 count and 1500 addresses; 5: u32 count and 100 formats; each
+    // into its place in the 26712-byte user-memory log input data.
+    const bool addresses = c.request.commandId == 4;
+    const uint32_t bytes = addresses ? 4 + L::kUmMaxAddresses * L::kEntrySize
+                                     : 4 + L::kMaxFormats * L::kEntrySize;
+    const uint32_t at = addresses ? L::kUmAddrCount : L::kUmFmtCount;
+    const uint8_t* part = c.in.data + L::kChannelSize;
+    return mergeInput(channel, 18, L::kUmInputSize,
+                      [&](uint8_t* block) { std::memcpy(block + at, part, bytes); });
 }
 
 int32_t LogModule::setLogInput(const Command& c) {

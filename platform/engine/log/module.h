@@ -28,8 +28,11 @@
  *   1 SetLog  824: module 10's axes and option bits, the path (UTF-16, cut
  *             at the last '/' or '\' into folder and file name); arguments
  *             3, 4, 7, 8 and 9 are kept and not used
- *   2, 3, 4, 5 I/O and user-memory logs: 69655 (not served; the same
- *             logs are set up through 18 with the modules' input data)
+ *   2 SetIOLog, 3 SetIOLogFormat  24568: the channel and the I/O log
+ *             input data; 2 takes its address part, 3 its format part into
+ *             the channel's module-14 input (the other part stays as set)
+ *   4 SetMLog 18008 (count, 1500 addresses), 5 SetMLogFormat 1208 (count,
+ *             100 formats): likewise into the module-18 input
  *   18 set log input: 16-byte header {channel, module id, data size, log
  *             type} and the module's input data as second block; log type 1
  *             (memory log) answers 304
@@ -71,6 +74,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,7 +123,8 @@ private:
 
     int32_t getVersion(const Command& c);
     int32_t setLog(const Command& c);
-    int32_t notLoaded(const Command& c);
+    int32_t setIoPart(const Command& c);
+    int32_t setUserMemoryPart(const Command& c);
     int32_t setLogInput(const Command& c);
     int32_t resetLog(const Command& c);
     int32_t startLog(const Command& c);
@@ -133,6 +138,10 @@ private:
 
     void resetChannel(Channel& ch);
     int32_t setInput(uint32_t channel, uint32_t moduleId, const uint8_t* data, uint32_t size);
+    /* Sets one part of module moduleId's input of the channel (the rest as
+     * it was, or zero), as setInput does. */
+    int32_t mergeInput(uint32_t channel, uint32_t moduleId, uint32_t size,
+                       const std::function<void(uint8_t*)>& apply);
     double cycleMs() const;
     static bool waitClosed(const logs::Run& run, const Request& request);
 

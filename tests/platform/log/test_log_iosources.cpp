@@ -33,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace logs = engine::logs;
+using zyraApi::ErrorCode;
 using Bytes = std::vector<uint8_t>;
 
 // Input data written here from the documented offsets. I/O: address counts
@@ -301,6 +302,38 @@ TEST_F(IoFileLogs, RowsFollowTheImages) {
     }
     EXPECT_GE(old, 5u);
     EXPECT_GE(changed, 5u);
+}
+
+// The set-up commands of I/O and user-memory logs: each sets its part of the
+// module's input and keeps the other; the title line shows both.
+TEST_F(IoFileLogs, SetUpCommandsSetTheirParts) {
+    setPath(8, "setup.csv");
+    zyraApi::IOLogFormat value{4, 0, zyraApi::FormatType::Uchar};
+    ASSERT_EQ(log_->SetIOLogFormat(8, &value, 1, nullptr, 0), 0);
+    zyraApi::IOAddress bits{1, 6, 3};
+    ASSERT_EQ(log_->SetIOLog(8, nullptr, 0, &bits, 1), 0);
+    zyraApi::MAddress mbit{9, 1, 1};
+    ASSERT_EQ(log_->SetMLog(8, &mbit, 1), 0);
+    zyraApi::MLogFormat mvalue{12, 0, zyraApi::FormatType::Ushort};
+    ASSERT_EQ(log_->SetMLogFormat(8, &mvalue, 1), 0);
+    zyraApi::IOAddress outside{7999, 7, 2};
+    EXPECT_EQ(log_->SetIOLog(8, &outside, 1, nullptr, 0), ErrorCode::ArgumentOutOfRange);
+    {
+        engine::Machine& m = engine_->engine().machine();
+        std::lock_guard<std::mutex> lock(m.mutex());
+        m.inputs()[4] = 200;
+        m.outputs()[1] = 0x40;
+        m.outputs()[2] = 0x01;
+        m.userMemory()[9] = 0x02;
+        le::putU16(m.userMemory() + 12, 60000);
+    }
+    ASSERT_EQ(log_->StartLog(8), 0);
+    cycles(3);
+    ASSERT_EQ(log_->StopLog(8), 0);
+    auto text = lines(dir_ / "setup.csv");
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text[0], "Cycle,Time[ms],In4_Uchar,Out1.6,Out1.7,Out2.0,M9.1,M12_Ushort");
+    EXPECT_EQ(text[1].substr(text[1].find(',', text[1].find(',') + 1)), ",200,1,0,1,1,60000");
 }
 
 // A channel that starts on a condition waits until a logged axis's command
