@@ -134,6 +134,21 @@ TEST(IoLogSources, ValuesOfEveryFormatType) {
               ",-1,255,-2,65534,-1,4294967295,-1,4294967295,1.500,-2.250");
 }
 
+// A real value as wide as a double gets, with 20 decimals, is written in
+// full (not cut off as "nan").
+TEST(IoLogSources, LargeRealsAreWrittenInFull) {
+    Bytes data = ioData({}, {}, {}, {{0, 0, 9}});
+    std::unique_ptr<logs::Source> source;
+    ASSERT_EQ(logs::makeIoSource(data.data(), 24564, &source), 0);
+    engine::Machine machine;
+    const uint8_t max[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xFF};  // -DBL_MAX
+    std::memcpy(machine.outputs(), max, sizeof max);
+    const std::string cell = row(*source, machine, 20);
+    EXPECT_EQ(cell.size(), 1u + 1 + 309 + 1 + 20) << cell;
+    EXPECT_EQ(cell.substr(0, 5), ",-179");
+    EXPECT_EQ(cell.substr(cell.size() - 21), ".00000000000000000000");
+}
+
 TEST(IoLogSources, UserMemoryMaskedBytesAndValues) {
     Bytes data = umData({{100, 7, 2}, {5, 0, 1}, {2539519, 7, 1}}, {{2539516, 0, 4}});
     std::unique_ptr<logs::Source> source;
