@@ -41,3 +41,12 @@
 %}
 %include "zyraApiPython/EventRecords.h"
 %include "zyraApiPython/Events.h"
+
+// ---- log inputs and outputs of other modules --------------------------------
+// After the log module: they derive from its LogInput and LogOutput.
+%{
+#include "zyraApiPython/IoLogIO.h"
+#include "zyraApiPython/UserMemoryLogIO.h"
+%}
+%include "zyraApiPython/IoLogIO.h"
+%include "zyraApiPython/UserMemoryLogIO.h"

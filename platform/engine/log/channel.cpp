@@ -52,9 +52,9 @@ std::string filePath(const std::string& path, uint32_t index) {
 }
 
 static uint32_t slotBytesOf(const std::vector<std::unique_ptr<Source>>& sources) {
-    size_t columns = 0;
-    for (const auto& s : sources) columns += s->columns().size();
-    return static_cast<uint32_t>(8 + 8 * columns);
+    size_t bytes = 8;
+    for (const auto& s : sources) bytes += s->sampleBytes();
+    return static_cast<uint32_t>(bytes);
 }
 
 Run::Run(std::vector<std::unique_ptr<Source>> sources, Options options, std::string header,
@@ -129,10 +129,27 @@ bool Run::sample(const SampleContext& context) {
     uint8_t* at = slot + 8;
     for (const auto& s : sources_) {
         s->sample(context, at);
-        at += 8 * s->columns().size();
+        at += s->sampleBytes();
     }
     ring_.commit();
     return true;
+}
+
+bool Run::offersCondition() const {
+    for (const auto& s : sources_)
+        if (s->offersCondition()) return true;
+    return false;
+}
+
+void Run::arm(const SampleContext& context) {
+    for (const auto& s : sources_)
+        if (s->offersCondition()) s->arm(context);
+}
+
+bool Run::conditionHolds(const SampleContext& context) {
+    for (const auto& s : sources_)
+        if (s->offersCondition() && s->conditionHolds(context)) return true;
+    return false;
 }
 
 void Run::formatRow(const uint8_t* slot, std::string& out) const {
@@ -145,22 +162,10 @@ void Run::formatRow(const uint8_t* slot, std::string& out) const {
     double ms = static_cast<double>(cycle - firstCycle) * cycleMs_;
     put(std::to_chars(number, number + sizeof number, ms, std::chars_format::fixed, 3).ptr);
     const uint8_t* at = slot + 8;
-    const int precision = static_cast<int>(options_.precision);
-    for (const Column& c : columns_) {
-        out += delimiter_;
-        if (c.kind == ColumnKind::Real) {
-            double d;
-            std::memcpy(&d, at, 8);
-            auto r = std::to_chars(number, number + sizeof number, d, std::chars_format::fixed,
-                                   precision);
-            if (r.ec == std::errc()) put(r.ptr);
-            else out += "nan";
-        } else {
-            int64_t i;
-            std::memcpy(&i, at, 8);
-            put(std::to_chars(number, number + sizeof number, i).ptr);
-        }
-        at += 8;
+    const RowFormat format{delimiter_, static_cast<int>(options_.precision)};
+    for (const auto& s : sources_) {
+        s->format(at, format, out);
+        at += s->sampleBytes();
     }
     if (options_.delimInLastCol) out += delimiter_;
     out += '\n';

@@ -73,6 +73,12 @@ public:
     /* Cycle thread: one sample, or false when the ring is full. */
     bool sample(const SampleContext& context);
 
+    /* Cycle thread: the start condition of the sources that offer one
+     * (Source::offersCondition); holds when any of them holds. */
+    bool offersCondition() const;
+    void arm(const SampleContext& context);
+    bool conditionHolds(const SampleContext& context);
+
     /* Command or cycle thread: no more samples; the writer drains the ring
      * and closes the file. */
     void finish() { finished_.store(true, std::memory_order_release); }

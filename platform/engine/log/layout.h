@@ -56,6 +56,31 @@ constexpr uint32_t kMiCount = 0, kMiAxes = 2, kMiOptions = 264;
 // Module 11's own input: u32 type (0 cycle counter, 1 time).
 constexpr uint32_t kLogInputSize = 4;
 
+// Module 14's log input data (24564 bytes): the bit masks (engine-filled),
+// address and format lists, present bytes.
+constexpr uint32_t kIoInputSize = 24564;
+constexpr uint32_t kIoImageBytes = 8000;  // per direction
+constexpr uint32_t kIoInMask = 0, kIoOutMask = 8000;
+constexpr uint32_t kIoInAddrCount = 16000, kIoOutAddrCount = 16004;
+constexpr uint32_t kIoInAddr = 16008, kIoOutAddr = 19080;
+constexpr uint32_t kIoInFmtCount = 22152, kIoOutFmtCount = 22156;
+constexpr uint32_t kIoInFmt = 22160, kIoOutFmt = 23360;
+constexpr uint32_t kIoAddrPresent = 24560, kIoFmtPresent = 24561;
+constexpr uint32_t kIoMaxAddresses = 256;
+// Module 18's log input data (26712 bytes): mask length, the user-memory
+// byte of each masked byte (the engine's area), the mask (all three
+// engine-filled), address and format lists.
+constexpr uint32_t kUmInputSize = 26712;
+constexpr uint32_t kUmMaskLength = 0, kUmBytes = 4, kUmMask = 6004, kUmMaskBytes = 1500;
+constexpr uint32_t kUmAddrCount = 7504, kUmAddr = 7508;
+constexpr uint32_t kUmFmtCount = 25508, kUmFmt = 25512;
+constexpr uint32_t kUmMaxAddresses = 1500;
+constexpr uint32_t kUserMemoryBytes = 2539520;
+// Address entries {i32 byte, i32 bit, i32 size} and format entries {i32
+// byte, i16 bit, 2 zero bytes, i32 type}, 12 bytes each.
+constexpr uint32_t kEntrySize = 12;
+constexpr uint32_t kMaxFormats = 100;
+
 }  // namespace zyra::engine::logs::layout
 
 #endif

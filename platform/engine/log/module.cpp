@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -36,7 +37,7 @@ constexpr int32_t kCountWithoutSize = 69652;
 constexpr int32_t kNotLoaded = 69655;
 
 // DetailLogState.
-enum : uint32_t { kIdle = 0, kRunning = 2, kStop = 4, kWriteFail = 5, kOverflow = 6, kFinished = 7 };
+enum : uint32_t { kIdle = 0, kWaiting = 1, kRunning = 2, kStop = 4, kWriteFail = 5, kOverflow = 6, kFinished = 7 };
 
 constexpr uint32_t kTriggerEvents = 256;
 constexpr uint32_t kWaitCloseMs = 10000;
@@ -126,10 +127,10 @@ const CommandTable& LogModule::commands() const {
     static const CommandTable table{
         {0, "GetVersion", SizeRule::none(), &run<M, &M::getVersion>},
         {1, "SetLog", SizeRule::exact(L::kSetLogSize), &run<M, &M::setLog>},
-        {2, "SetIOLog", SizeRule::exact(L::kIoLogSize), &run<M, &M::notLoaded>},
-        {3, "SetIOLogFormat", SizeRule::exact(L::kIoLogSize), &run<M, &M::notLoaded>},
-        {4, "SetMLog", SizeRule::exact(L::kMLogSize), &run<M, &M::notLoaded>},
-        {5, "SetMLogFormat", SizeRule::exact(L::kMLogFormatSize), &run<M, &M::notLoaded>},
+        {2, "SetIOLog", SizeRule::exact(L::kIoLogSize), &run<M, &M::setIoPart>},
+        {3, "SetIOLogFormat", SizeRule::exact(L::kIoLogSize), &run<M, &M::setIoPart>},
+        {4, "SetMLog", SizeRule::exact(L::kMLogSize), &run<M, &M::setUserMemoryPart>},
+        {5, "SetMLogFormat", SizeRule::exact(L::kMLogFormatSize), &run<M, &M::setUserMemoryPart>},
         {18, "SetLogInput", SizeRule::exact(L::kInputHeaderSize), &run<M, &M::setLogInput>,
          SizeRule::any()},
         {19, "ResetLog", SizeRule::exact(L::kChannelSize), &run<M, &M::resetLog>},
@@ -160,6 +161,8 @@ void LogModule::resetChannel(Channel& ch) {
     ch.name.clear();
     ch.state = kIdle;
     ch.sampling = false;
+    ch.armed = false;
+    ch.commandChangeTrigger = ch.eventTrigger = false;
     ch.cycles = 0;
     ch.toCollect = ch.collected = 0;
     ch.run.reset();
@@ -176,6 +179,18 @@ void LogModule::runPhase(Phase phase, const CycleContext& cycle) {
             ch.sampling = false;
             run.finish();
             continue;
+        }
+        if (ch.state == kWaiting) {
+            // The first cycle arms the condition; the cycle in which it holds
+            // takes the first sample.
+            if (!ch.armed) {
+                run.arm(context);
+                ch.armed = true;
+                continue;
+            }
+            if (!run.conditionHolds(context)) continue;
+            ch.state = kRunning;
+            ch.cycles = 0;
         }
         if (ch.cycles++ % ch.options.periodCycles != 0) continue;
         if (ch.collected == 0 && ch.state == kRunning) run.firstCycle = cycle.counter;
@@ -213,6 +228,7 @@ int32_t LogModule::setInput(uint32_t channel, uint32_t moduleId, const uint8_t* 
     Channel& ch = channels_[channel];
     if (ch.sampling || ch.starting) return kCollecting;
     Input input{moduleId, std::vector<uint8_t>(data, data + size)};
+    logs::completeInput(moduleId, input.data.data(), size);
     for (Input& existing : ch.inputs) {
         if (existing.moduleId == moduleId) {
             existing = std::move(input);
@@ -242,19 +258,84 @@ int32_t LogModule::setLog(const Command& c) {
     std::u16string dir = cut == std::u16string::npos ? u"." : path.substr(0, cut);
     std::u16string name = cut == std::u16string::npos ? path : path.substr(cut + 1);
     if (name.empty()) return kNoFileName;
+    const bool onCommandChange = in[L::kSlTriggerOnCommandChange] != 0;
+    const bool onEvent = in[L::kSlTriggerOnEvent] != 0;
+    if (onEvent && le::getU32(in + L::kSlTriggerEventId) >= kTriggerEvents)
+        return kTriggerIdOutOfRange;
     if (int32_t result = setInput(channel, 10, data, sizeof data)) return result;
     std::lock_guard<std::mutex> lock(engine_->machine().mutex());
     Channel& ch = channels_[channel];
     if (ch.sampling || ch.starting) return kCollecting;
     ch.dir = dir.empty() ? u"/" : dir;
     ch.name = name;
+    ch.commandChangeTrigger = onCommandChange;
+    ch.eventTrigger = onEvent;
     return rc::kOk;
 }
 
-int32_t LogModule::notLoaded(const Command& c) {
+int32_t LogModule::mergeInput(uint32_t channel, uint32_t moduleId, uint32_t size,
+                              const std::function<void(uint8_t*)>& apply) {
+    // The part goes into the input the channel holds, or into a zeroed one.
+    // Made and checked without the lock; stored only if no other command
+    // changed that input meanwhile (else once more with the new one).
+    for (;;) {
+        std::vector<uint8_t> base(size, 0);
+        bool had = false;
+        {
+            std::lock_guard<std::mutex> lock(engine_->machine().mutex());
+            for (const Input& in : channels_[channel].inputs)
+                if (in.moduleId == moduleId && in.data.size() == size) {
+                    base = in.data;
+                    had = true;
+                }
+        }
+        std::vector<uint8_t> merged = base;
+        apply(merged.data());
+        std::unique_ptr<logs::Source> probe;
+        if (int32_t result = logs::makeSource(*engine_, moduleId, merged.data(), size, &probe))
+            return result;
+        logs::completeInput(moduleId, merged.data(), size);
+        std::lock_guard<std::mutex> lock(engine_->machine().mutex());
+        Channel& ch = channels_[channel];
+        if (ch.sampling || ch.starting) return kCollecting;
+        Input* current = nullptr;
+        for (Input& in : ch.inputs)
+            if (in.moduleId == moduleId) current = &in;
+        if (had ? !current || current->data != base : current != nullptr) continue;
+        if (current) current->data = std::move(merged);
+        else ch.inputs.push_back(Input{moduleId, std::move(merged)});
+        return rc::kOk;
+    }
+}
+
+int32_t LogModule::setIoPart(const Command& c) {
     uint32_t channel;
     if (!channelOf(c, &channel)) return rc::kWrongInSize;
-    return kNotLoaded;
+    // The record is the channel, then the 24564-byte I/O log input data with
+    // the part the command sets: 2 the addresses, 3 the formats.
+    const uint8_t* data = c.in.data + L::kChannelSize;
+    const bool addresses = c.request.commandId == 2;
+    const uint32_t from = addresses ? L::kIoInAddrCount : L::kIoInFmtCount;
+    const uint32_t to = addresses ? L::kIoInFmtCount : L::kIoAddrPresent;
+    const uint32_t present = addresses ? L::kIoAddrPresent : L::kIoFmtPresent;
+    return mergeInput(channel, 14, L::kIoInputSize, [&](uint8_t* block) {
+        std::memcpy(block + from, data + from, to - from);
+        block[present] = 1;
+    });
+}
+
+int32_t LogModule::setUserMemoryPart(const Command& c) {
+    uint32_t channel;
+    if (!channelOf(c, &channel)) return rc::kWrongInSize;
+    // 4: u32 count and 1500 addresses; 5: u32 count and 100 formats; each
+    // into its place in the 26712-byte user-memory log input data.
+    const bool addresses = c.request.commandId == 4;
+    const uint32_t bytes = addresses ? 4 + L::kUmMaxAddresses * L::kEntrySize
+                                     : 4 + L::kMaxFormats * L::kEntrySize;
+    const uint32_t at = addresses ? L::kUmAddrCount : L::kUmFmtCount;
+    const uint8_t* part = c.in.data + L::kChannelSize;
+    return mergeInput(channel, 18, L::kUmInputSize,
+                      [&](uint8_t* block) { std::memcpy(block + at, part, bytes); });
 }
 
 int32_t LogModule::setLogInput(const Command& c) {
@@ -295,6 +376,7 @@ int32_t LogModule::startLog(const Command& c) {
     logs::Options options;
     std::string header, path;
     std::shared_ptr<logs::Run> previous;
+    bool waitForCondition = false;
     {
         std::lock_guard<std::mutex> lock(engine_->machine().mutex());
         Channel& ch = channels_[channel];
@@ -307,6 +389,10 @@ int32_t LogModule::startLog(const Command& c) {
             !transport::utf16ToUtf8(ch.name.c_str(), ch.name.size() + 1, &name))
             return kInvalidPath;
         path = dir.back() == '/' ? dir + name : dir + "/" + name;
+        // No event module (16) gives the engine events yet: a channel that
+        // starts on one could never start.
+        if (ch.options.triggerOnEvent || ch.eventTrigger) return kNotLoaded;
+        waitForCondition = ch.options.triggerOnCondition || ch.commandChangeTrigger;
         inputs = ch.inputs;
         options = ch.options;
         header = ch.header;
@@ -323,7 +409,8 @@ int32_t LogModule::startLog(const Command& c) {
             if (ch.toCollect == 0) ch.toCollect = 1;
             ch.collected = 0;
             ch.cycles = 0;
-            ch.state = kRunning;
+            ch.state = waitForCondition ? kWaiting : kRunning;
+            ch.armed = false;
             ch.sampling = true;
             ch.run = run;
             writer_->add(std::move(run));
@@ -342,6 +429,8 @@ int32_t LogModule::startLog(const Command& c) {
         sources.push_back(std::move(source));
     }
     auto run = std::make_shared<logs::Run>(std::move(sources), options, header, path, cycleMs());
+    // A channel that waits for a condition needs an input that gives one.
+    if (waitForCondition && !run->offersCondition()) return done(kSetLogIsNotFinished, nullptr);
     if (!run->open()) return done(kInvalidPath, nullptr);
     return done(rc::kOk, std::move(run));
 }

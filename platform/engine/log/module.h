@@ -28,8 +28,11 @@
  *   1 SetLog  824: module 10's axes and option bits, the path (UTF-16, cut
  *             at the last '/' or '\' into folder and file name); arguments
  *             3, 4, 7, 8 and 9 are kept and not used
- *   2, 3, 4, 5 I/O and user-memory logs: 69655 until those modules offer
- *             log sources (sources.h)
+ *   2 SetIOLog, 3 SetIOLogFormat  24568: the channel and the I/O log
+ *             input data; 2 takes its address part, 3 its format part into
+ *             the channel's module-14 input (the other part stays as set)
+ *   4 SetMLog 18008 (count, 1500 addresses), 5 SetMLogFormat 1208 (count,
+ *             100 formats): likewise into the module-18 input
  *   18 set log input: 16-byte header {channel, module id, data size, log
  *             type} and the module's input data as second block; log type 1
  *             (memory log) answers 304
@@ -46,17 +49,32 @@
  * 69648 a path that is not valid text or cannot be created or written (the
  * channel stays stopped); 69647 precision above 20; 69651 sampling period
  * 0; 69632 sampling time 0; 69652 a file count without a file size; 69650 a
- * trigger event id above 255; 69655 input of a module the engine does not
+ * trigger event id above 255 (options or SetLog); 69643 a user-memory
+ * selection of more than 1500 bytes; 69655 input of a module the engine does not
  * have or that offers no log input.
  *
- * Trigger options are kept and reported; a channel starts sampling at once
- * (the event module that would trigger it is not there yet).
+ * Start on a condition: a channel whose options say triggerOnCondition, or
+ * whose SetLog said triggerOnCommandChange, starts in WaitingForTrigger (1)
+ * and samples from the first cycle in which a condition of one of its
+ * inputs holds (module 10: the command position of a logged axis differs
+ * from what it was in the first cycle the channel waited); the sampling
+ * time counts from there. StartLog answers 69639 for such a channel when
+ * none of its inputs gives a condition (the I/O and user-memory inputs give
+ * none). Start on an event (triggerOnEvent of the options or of SetLog)
+ * needs the event module (16), which the engine does not have: StartLog
+ * answers 69655 and the channel stays stopped.
+ *
+ * I/O and user-memory inputs (set log input of modules 14 and 18): see
+ * iosources.h for what they record and how their rows read; the stored
+ * input data is completed with the engine's part (bit masks), as a memory
+ * log would keep it.
  */
 #ifndef ZYRA_PLATFORM_ENGINE_LOG_MODULE_H
 #define ZYRA_PLATFORM_ENGINE_LOG_MODULE_H
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +113,9 @@ private:
         uint32_t state = 0;  // DetailLogState
         bool sampling = false;
         bool starting = false;
+        bool armed = false;                 // WaitingForTrigger: the condition is armed
+        bool commandChangeTrigger = false;  // SetLog's triggerOnCommandChange
+        bool eventTrigger = false;          // SetLog's triggerOnEvent
         uint64_t cycles = 0;  // cycles since the start
         uint32_t toCollect = 0, collected = 0;
         std::shared_ptr<logs::Run> run;
@@ -102,7 +123,8 @@ private:
 
     int32_t getVersion(const Command& c);
     int32_t setLog(const Command& c);
-    int32_t notLoaded(const Command& c);
+    int32_t setIoPart(const Command& c);
+    int32_t setUserMemoryPart(const Command& c);
     int32_t setLogInput(const Command& c);
     int32_t resetLog(const Command& c);
     int32_t startLog(const Command& c);
@@ -116,6 +138,10 @@ private:
 
     void resetChannel(Channel& ch);
     int32_t setInput(uint32_t channel, uint32_t moduleId, const uint8_t* data, uint32_t size);
+    /* Sets one part of module moduleId's input of the channel (the rest as
+     * it was, or zero), as setInput does. */
+    int32_t mergeInput(uint32_t channel, uint32_t moduleId, uint32_t size,
+                       const std::function<void(uint8_t*)>& apply);
     double cycleMs() const;
     static bool waitClosed(const logs::Run& run, const Request& request);
 

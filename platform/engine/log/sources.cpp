@@ -1,10 +1,12 @@
 // The log sources of modules 10 and 11 (see sources.h).
 #include "sources.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "coremotion/layout.h"
 #include "engine.h"
+#include "iosources.h"
 #include "layout.h"
 #include "le.h"
 #include "result_codes.h"
@@ -93,6 +95,8 @@ public:
 
     // Axes in selection order, items in bit order.
     void build(const std::vector<uint32_t>& axes, uint64_t bits) {
+        axes_ = axes;
+        armed_.assign(axes.size(), 0.0);
         for (uint32_t axis : axes) {
             for (uint32_t b = 0; b < 46; ++b) {
                 if (!((bits >> b) & 1)) continue;
@@ -124,7 +128,25 @@ public:
         }
     }
 
+    // The command-change condition: the command position of a logged axis
+    // differs from what it was when the channel began to wait.
+    bool offersCondition() const override { return !axes_.empty(); }
+    void arm(const SampleContext&) override {
+        for (size_t i = 0; i < axes_.size(); ++i) armed_[i] = commandPos(axes_[i]);
+    }
+    bool conditionHolds(const SampleContext&) override {
+        for (size_t i = 0; i < axes_.size(); ++i)
+            if (commandPos(axes_[i]) != armed_[i]) return true;
+        return false;
+    }
+
 private:
+    double commandPos(uint32_t axis) const {
+        return le::getF64(image_ + M::kImgAxes + axis * M::kAxisBlock + M::ax::posCmd);
+    }
+
+    std::vector<uint32_t> axes_;
+    std::vector<double> armed_;  // sized at build: the cycle allocates nothing
     struct Read {
         From from;
         uint32_t at;
@@ -177,6 +199,17 @@ int32_t makeLogModule(Engine&, const uint8_t* data, uint32_t size, std::unique_p
     return rc::kOk;
 }
 
+/* ---- modules 14 and 18: the I/O image and user memory (iosources.*) -------- */
+
+int32_t makeIo(Engine&, const uint8_t* data, uint32_t size, std::unique_ptr<Source>* source) {
+    return makeIoSource(data, size, source);
+}
+
+int32_t makeUserMemory(Engine&, const uint8_t* data, uint32_t size,
+                       std::unique_ptr<Source>* source) {
+    return makeUserMemorySource(data, size, source);
+}
+
 /* ---- the table ------------------------------------------------------------ */
 
 struct Kind {
@@ -187,9 +220,40 @@ struct Kind {
 constexpr Kind kKinds[] = {
     {10, makeMotion},
     {11, makeLogModule},
+    {14, makeIo},
+    {18, makeUserMemory},
 };
 
 }  // namespace
+
+void completeInput(uint32_t moduleId, uint8_t* data, uint32_t size) {
+    if (moduleId == 14 && size == L::kIoInputSize) completeIoInput(data);
+    if (moduleId == 18 && size == L::kUmInputSize) completeUserMemoryInput(data);
+}
+
+void appendValue(ColumnKind kind, const uint8_t* at, const RowFormat& format, std::string& out) {
+    char number[400];  // the longest double with 20 decimals fits
+    out += format.delimiter;
+    if (kind == ColumnKind::Real) {
+        double d;
+        std::memcpy(&d, at, 8);
+        auto r = std::to_chars(number, number + sizeof number, d, std::chars_format::fixed,
+                               format.precision);
+        if (r.ec == std::errc()) out.append(number, r.ptr);
+        else out += "nan";
+    } else {
+        int64_t i;
+        std::memcpy(&i, at, 8);
+        out.append(number, std::to_chars(number, number + sizeof number, i).ptr);
+    }
+}
+
+void Source::format(const uint8_t* sample, const RowFormat& format, std::string& out) const {
+    for (const Column& c : columns()) {
+        appendValue(c.kind, sample, format, out);
+        sample += 8;
+    }
+}
 
 int32_t makeSource(Engine& engine, uint32_t moduleId, const uint8_t* data, uint32_t size,
                    std::unique_ptr<Source>* source) {

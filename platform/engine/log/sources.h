@@ -5,10 +5,11 @@
  * named for the file's title line.
  *
  * The sources are rows of one table (kinds() in sources.cpp), by module id:
- * 10 core motion (axes of the published status), 11 the log module itself.
- * A module that offers log inputs adds its row and a maker in a file of its
- * own (the I/O module 14 and user memory 18: a maker that reads their input
- * data and samples the Machine's images).
+ * 10 core motion (axes of the published status), 11 the log module itself,
+ * 14 the I/O image and 18 user memory (iosources.*, from the Machine's
+ * images). A source's sample is 8 bytes per column unless it packs its
+ * own (sampleBytes(), format()); the I/O and user-memory sources keep the
+ * bytes their bits live in and write one 0/1 column per bit.
  */
 #ifndef ZYRA_PLATFORM_ENGINE_LOG_SOURCES_H
 #define ZYRA_PLATFORM_ENGINE_LOG_SOURCES_H
@@ -39,14 +40,37 @@ struct SampleContext {
     Machine& machine;
 };
 
+/* How a row's values are written (writer thread). */
+struct RowFormat {
+    const std::string& delimiter;
+    int precision;  // decimals of real values
+};
+
+/* An 8-byte value as a column: the delimiter, then the double (precision
+ * decimals) or the signed integer. */
+void appendValue(ColumnKind kind, const uint8_t* at, const RowFormat& format, std::string& out);
+
 class Source {
 public:
     virtual ~Source() = default;
     virtual uint32_t moduleId() const = 0;
     /* Columns, in the order of the values sample() writes. */
     virtual const std::vector<Column>& columns() const = 0;
-    /* Writes columns().size() 8-byte values (host order) to out. */
+    /* Bytes of one sample: by default an 8-byte value per column. */
+    virtual uint32_t sampleBytes() const {
+        return static_cast<uint32_t>(8 * columns().size());
+    }
+    /* Writes sampleBytes() bytes (values in host order) to out. */
     virtual void sample(const SampleContext& context, uint8_t* out) const = 0;
+    /* Appends every column of a sample, each after the delimiter. */
+    virtual void format(const uint8_t* sample, const RowFormat& format, std::string& out) const;
+
+    /* Start condition of a channel that waits for one (cycle thread): a
+     * source that offers one is armed in the first cycle the channel waits,
+     * then asked every cycle whether it holds. */
+    virtual bool offersCondition() const { return false; }
+    virtual void arm(const SampleContext&) {}
+    virtual bool conditionHolds(const SampleContext&) { return false; }
 };
 
 /* A source of module moduleId's log input data: 0 and *source, or the
@@ -54,6 +78,11 @@ public:
  * log input, 1555 when the data does not fit the module's form. */
 int32_t makeSource(Engine& engine, uint32_t moduleId, const uint8_t* data, uint32_t size,
                    std::unique_ptr<Source>* source);
+
+/* Fills the engine's part of module moduleId's log input data in place,
+ * once it made a source: module 14's bit masks, module 18's mask length,
+ * byte list and mask. Other modules' data stays as it is. */
+void completeInput(uint32_t moduleId, uint8_t* data, uint32_t size);
 
 }  // namespace zyra::engine::logs
 
