@@ -6,6 +6,7 @@
 #define ZYRA_NATIVE_LOG_H
 
 #include <cstdint>
+#include <cstdio>
 
 #include "zyraApi/AxisSelection.h"
 #include "zyraApi/CommonEnums.h"
@@ -50,6 +51,27 @@ public:
     int32_t ResetLog(uint32_t channel);
     int32_t GetLogStatus(uint32_t channel, LogStatus* status);
     int32_t GetDetailLogStatus(uint32_t channel, DetailLogStatus* status);
+
+    // The API log, recorded by the device library for every command of the
+    // process. path: file of the log (at most 511 UTF-16 units); options
+    // null: all zero; bufferSize: bytes of the library's ring.
+    int32_t SetApiLog(const char* path, const ApiLogOptions* options = nullptr,
+                      uint32_t bufferSize = 16777216);
+    int32_t StartApiLog();
+    int32_t StopApiLog();
+    int32_t GetApiLogStatus(ApiLogStatus* status);
+
+    // Reading an API-log file back, record by record; no device needed.
+    // OpenApiLogFile: 338 when the file cannot be opened for reading.
+    static int32_t OpenApiLogFile(const char* path, FILE** file);
+    static int32_t CloseApiLogFile(FILE* file);
+    // The next record (header and payload) into buffer: 69656 at the end of
+    // the file, 1578 (file position kept) when it does not fit bufferSize,
+    // 340 for a record cut short.
+    static int32_t GetApiLogData(FILE* file, uint8_t* buffer, uint32_t bufferSize,
+                                 ApiLogInfo* info = nullptr);
+    // A record's timestamp as local time "YYYY-MM-DD hh:mm:ss.mmm".
+    static int32_t TimestampToString(uint64_t timestamp, char* text, uint32_t size);
 
     // Text of a result code ("LogApi Error: ..."), and of an API-log record of
     // module 11. Wide: size in characters; narrow: bytes.

@@ -92,6 +92,32 @@ struct LogOptions {
     uint32_t triggerEventID = 0;
 };
 
+// One record of an API-log file as the reader reports it (header fields).
+struct ApiLogInfo {
+    int32_t majorVer = 0, minorVer = 0, revision = 0;  // library version of the record
+    int32_t devId = 0, moduleId = 0;
+    int32_t mode = 0;  // command id within the module
+    ApiLogType::T type = ApiLogType::Command;
+    uint32_t dataLen = 0;  // payload bytes behind the 32-byte header
+    uint16_t logId = 0;    // the same for a request and its response
+    uint64_t timestamp = 0;  // 100 ns units since 1601-01-01 UTC
+};
+
+// What the device library records into the API log.
+struct ApiLogOptions {
+    uint32_t sizePerFile = 0;  // bytes per file; 0: one file
+    bool deviceExcluded[constants::maxDevices] = {};
+    bool moduleExcluded[constants::moduleLen] = {};
+    bool moduleResp[constants::moduleLen] = {};  // record the responses of that module too
+};
+
+struct ApiLogStatus {
+    ApiLogState::T state = ApiLogState::Stopped;
+    uint32_t queueSize = 0;  // bytes waiting to be written
+    uint32_t dataSize = 0;   // bytes written to files
+    uint32_t errorCode = 0;
+};
+
 // The 64-bit axis option word of SetLog: bit n for each true item.
 uint64_t LogOptionBits(const LogOptions& options);
 

@@ -212,6 +212,29 @@ public:
     int GetLogStatus(unsigned int channel, LogStatus* status);
     int GetDetailLogStatus(unsigned int channel, DetailLogStatus* status);
 
+    // The API log, recorded by the device library. Forms (path), (path,
+    // options) and (path, options, bufferSize); a None options gives 1556.
+    int SetApiLog(const char* path);
+    int SetApiLog(const char* path, ApiLogOptions* options);
+    int SetApiLog(const char* path, ApiLogOptions* options, unsigned int bufferSize);
+    int StartApiLog();
+    int StopApiLog();
+    int GetApiLogStatus(ApiLogStatus* status);
+
+    // Reading an API-log file. OpenApiLogFile gives (result, file): file is
+    // an unbuffered Python file object ("rb") that alone owns the file's
+    // descriptor (None on failure), so its position is the reader's.
+    static PyObject* OpenApiLogFile(const char* path);
+    // Closes the file object (closing it twice is harmless).
+    static int CloseApiLogFile(PyObject* file);
+    // The next record into buffer (a list of exactly length ints): on 0 its
+    // first 32 + payload items hold the record's bytes, else it is unchanged.
+    static int GetApiLogData(PyObject* file, PyObject* buffer, unsigned int length);
+    static int GetApiLogData(PyObject* file, PyObject* buffer, unsigned int length,
+                             ApiLogInfo* info);
+    // A record's timestamp as local time, or "TimestampToString failed :[%08x]".
+    static const char* TimestampToString(unsigned long long timestamp);
+
     // "[0x%08x] : <message>", or "ErrorToString Failed :[%08x]".
     static const char* ErrorToString(int errorCode);
     // The text of an API-log record of module 11 given as a list of length ints.
