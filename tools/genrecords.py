@@ -12,7 +12,7 @@ Table lines:
   include "zyraApi/X.h"             native header the copies need
   adapter-include "zyraApiPython/Y.h"  adapter header the declarations need
   source-include "Z.h"             header the generated source needs (methods)
-  record Name native::Type [in|out|inout] [like OtherName]
+  record Name native::Type [in|out|inout] [defaults] [like OtherName]
     <type> <name>[<dimension>][[<dimension>]] [= <nativeName>] [bool] [when <field> <value>]
     decl <declaration>               a member declared by hand (defined elsewhere)
   methods Class native::Type of Owner.member
@@ -26,6 +26,9 @@ Table lines:
   and Set<Field>(row, index, value); `bool` after the field says the native field is bool (one byte) and
   the adapter keeps 0/1 ints. `in` records get GetData only (adapter ->
   native), `out` SetData only, `inout` (default) both.
+  `defaults` starts a new record from the native record's defaults (the
+  values a default-constructed native record holds) instead of all zero;
+  it needs SetData, so not with `in`.
   `like OtherName` gives the record the fields of an earlier record of this
   table. A native name may be a member path (`input.ioBit`, a union member);
   `when inputFunction 3` copies the field only when that field of the record
@@ -93,6 +96,7 @@ class Record:
         self.name, self.native, self.direction = name, native, direction
         self.fields = []
         self.decls = []
+        self.defaults = False
 
 
 def parse(path, known):
@@ -121,10 +125,15 @@ def parse(path, known):
                     like = None
                     if len(rest) >= 2 and rest[-2] == "like":
                         like, rest = rest[-1], rest[:-2]
+                    defaults = "defaults" in rest
+                    rest = [w for w in rest if w != "defaults"]
                     direction = rest[0] if rest else "inout"
+                    if defaults and direction == "in":
+                        sys.exit(f"{path}:{number}: defaults needs SetData (not an in record)")
                     if direction not in ("in", "out", "inout") or len(rest) > 1:
                         sys.exit(f"{path}:{number}: direction must be in, out or inout")
                     record = Record(words[1], words[2], direction)
+                    record.defaults = defaults
                     if like:
                         model = next((r for r in records if r.name == like), None)
                         if not model:
@@ -316,6 +325,9 @@ def define(rec):
             out.append(f"    std::memset(static_cast<void*>({f['name']}), 0, sizeof {f['name']});")
         else:
             out.append(f"    {f['name']} = {{}};")
+    if rec.defaults:
+        out.append(f"    {rec.native} defaults;  // the native record's own defaults")
+        out.append("    SetData(&defaults);")
     out.append("}")
     out.append("")
 

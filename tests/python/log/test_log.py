@@ -121,6 +121,16 @@ def test_log_outputs_list():
     assert outs.GetOutput(1) is None
 
 
+def test_channel_options_start_from_the_documented_defaults():
+    # A fresh record set unchanged must be accepted: the engine refuses a
+    # sampling time, period or precision of 0.
+    o = Z.LogChannelOptions()
+    assert (o.maxLogFileSize, o.maxLogFileCount, o.samplingTimeMilliseconds) == (0, 0, 1000)
+    assert (o.samplingPeriodInCycles, o.precision, o.delimiter) == (1, 9, "")
+    assert not any((o.isRotateFile, o.stopLoggingOnBufferOverflow, o.isDelimInLastCol,
+                    o.triggerOnCondition, o.triggerOnEvent, o.triggerEventID))
+
+
 def test_text():
     assert Z.Log.ErrorToString(69641).endswith("LogApi Error: Currently collecting log data.")
     record = [20, 0, 0, 3, 6, 0, 11, 0] + [0] * 24
