@@ -20,9 +20,8 @@
  *   3 ReleaseEStop; 4, 5 flight recorder (accepted, nothing recorded);
  *   6 SetServoOn; 7 ClearAmpAlarm; 8 ClearAxisAlarm; 9 SetAxisCommandMode;
  *   10 GetAxisCommandMode; 99 StartPos/StartMov (plain, trigger, events);
- *   103/104 the same for an axis leaving velocity/torque control (they act
- *   as 99 with a trigger: an axis in velocity control answers 65557, one in
- *   torque control 65571);
+ *   103/104 the same for an axis leaving velocity/torque control (a switch
+ *   on a trigger or events, switches.h);
  *   105 StartJog (endless, timed); 106 jog started by a trigger or events;
  *   107 position to jog (started by its trigger when it has one);
  *   108 Stop; 109 Stop with deceleration;
@@ -38,8 +37,8 @@
  *   133-135 multi-axis PVT tables (pointtables.h).
  *   11-25 synchronisation and sync groups (sync.h); 73-80 homing
  *   (homing.h); 81, 84-88 velocity control (velocity.h); 89-96 torque
- *   control (torque.h); 82, 83, 97, 98 switches to velocity or torque
- *   control on a trigger (switches.h). Their answers are listed there and
+ *   control (torque.h); 82, 83, 97, 98, 103, 104 control switches
+ *   on a trigger (switches.h). Their answers are listed there and
  *   in README.md.
  * Any other id answers 304 (not supported). The names are in the command
  * table (commands()).

@@ -8,6 +8,7 @@
 #include "pointtables.h"
 #include "result_codes.h"
 #include "homing.h"
+#include "switches.h"
 #include "sync.h"
 #include "torque.h"
 #include "triggers.h"
@@ -341,6 +342,10 @@ void State::releaseEStop() {
 /* ---- starts ---------------------------------------------------------------------- */
 
 int32_t State::startPos(uint32_t commandId, const StartEntries& start) {
+    // 103/104 take an axis out of velocity or torque control (switches.h).
+    if (commandId == kStartVelToPos || commandId == kStartTrqToPos) {
+        return armPositionSwitch(*this, commandId, start);
+    }
     const uint32_t tk = start.triggerKind;
     if (commandId != kStartPos && tk == 0) return code::kTriggerType;  // these need a trigger
     int32_t r = checkDuplicates(axesOf(start.entries));

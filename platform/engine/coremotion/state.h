@@ -84,15 +84,19 @@ struct Axis {
     int32_t trigAxis = 0, trigType = 0;
     double trigValue = 0;
     uint32_t numEvents = 0;
-    // A control switch (82, 83, 97, 98) armed on the trigger fields above:
-    // the axis goes on in its operation (switchFrom, or Idle) until the
-    // trigger fires, then takes velocity control (pendingProfile) or torque
-    // control (switchTrq). Dropped when a new start replaces the motion
-    // (startSeq moved on) or the axis leaves that operation.
-    int32_t switchTo = 0;  // 0 none, kSwitchToVelocity, kSwitchToTorque
+    // A control switch (82, 83, 97, 98, 103, 104) armed on the trigger
+    // fields above: the axis goes on in its operation (switchFrom, or Idle)
+    // until the trigger fires, then takes velocity control (pendingProfile),
+    // torque control (switchTrq) or a position move (pendingProfile to
+    // switchValue, absolute or, switchRelative, from where the axis is when
+    // it fires). Dropped when a new start replaces the motion (startSeq moved
+    // on) or the axis leaves that operation.
+    int32_t switchTo = 0;  // 0 none, kSwitchToVelocity, kSwitchToTorque, kSwitchToPosition
     int32_t switchFrom = 0;
     uint64_t switchSeq = 0;
     TorqueEntry switchTrq;
+    double switchValue = 0;
+    bool switchRelative = false;
     // Staggered distance: the waiting move's time [ms] at which staggerValue
     // is left of it (staggerValue NaN: not computed for this move yet).
     double staggerValue = std::nan("");
@@ -131,7 +135,7 @@ struct Wait {
     uint64_t seq[kAxes] = {};
 };
 
-enum : int32_t { kSwitchToVelocity = 1, kSwitchToTorque = 2 };
+enum : int32_t { kSwitchToVelocity = 1, kSwitchToTorque = 2, kSwitchToPosition = 3 };
 
 /* Anything that moves or will: its status block changes from cycle to cycle. */
 inline bool inMotion(const Axis& a) {

@@ -112,6 +112,32 @@ int32_t armTorqueSwitch(State& state, uint32_t commandId, const TorqueEntries& s
     return rc::kOk;
 }
 
+int32_t armPositionSwitch(State& state, uint32_t commandId, const StartEntries& start) {
+    const uint32_t tk = start.triggerKind;
+    if (tk == 0) return code::kTriggerType;
+    if (int32_t r = checkDuplicates(axesOf(start.entries))) return r;
+    const int32_t from = commandId == kStartVelToPos ? int32_t{kOpVelocity} : int32_t{kOpTrq};
+    Plan plan;
+    for (const Entry& e : start.entries) {
+        if (int32_t r = checkSource(state, e.axis, from)) return r;
+        if (tk == 1) {
+            if (int32_t r = checkTrigger(e)) return r;
+        }
+        // The profile and the target are checked now, as a move from rest.
+        const Axis& a = state.axes[e.axis];
+        const double target = e.kind == 0 ? e.value - a.sup.pos : a.st.pos + e.value;
+        if (int32_t r = plan.plan(e.profile, AxisState{a.st.pos, 0, 0}, target)) return r;
+    }
+    for (const Entry& e : start.entries) {
+        Axis& a = state.axes[e.axis];
+        a.pendingProfile = e.profile;
+        a.switchValue = e.value;
+        a.switchRelative = e.kind != 0;
+        arm(a, kSwitchToPosition, from, tk, e, start.events);
+    }
+    return rc::kOk;
+}
+
 bool switchArmed(const Axis& a) {
     return a.switchTo != 0 && !a.waiting && a.startSeq == a.switchSeq &&
            (a.op == a.switchFrom || a.op == kOpIdle);
@@ -135,7 +161,10 @@ void fireSwitch(State& state, uint32_t i) {
         return;
     }
     if (a.switchFrom == kOpTrq) state.torque->release(i);
-    const int32_t planned = planVelocity(a.plan, a.pendingProfile, from);
+    const bool toPos = to == kSwitchToPosition;
+    const double target = a.switchRelative ? from.pos + a.switchValue : a.switchValue - a.sup.pos;
+    const int32_t planned = toPos ? a.plan.plan(a.pendingProfile, from, target)
+                                  : planVelocity(a.plan, a.pendingProfile, from);
     if (planned != rc::kOk) {
         halt(a, planned);
         state.writeCommand(i);
@@ -146,11 +175,11 @@ void fireSwitch(State& state, uint32_t i) {
     a.profile = a.pendingProfile;
     a.target = a.plan.target();
     a.startPos = a.st.pos;
-    a.kind = Kind::Jog;
+    a.kind = toPos ? Kind::Pos : Kind::Jog;
     a.jogTimed = false;
     a.active = true;
-    a.op = kOpVelocity;
-    a.detail = kDetVelocity;
+    a.op = toPos ? int32_t{kOpPos} : int32_t{kOpVelocity};
+    a.detail = toPos ? int32_t{kDetPos} : int32_t{kDetVelocity};
     a.lastError = 0;
     ++a.startSeq;
     refreshProfileStatus(a);

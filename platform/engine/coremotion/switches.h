@@ -1,6 +1,7 @@
 /*
  * Control switches of module 10 (82 StartPosToVel, 83 StartTrqToVel, 97 the
- * StartPosToTrq family, 98 the StartVelToTrq family): an axis goes on in its
+ * StartPosToTrq family, 98 the StartVelToTrq family, 103 StartVelToPos/Mov,
+ * 104 StartTrqToPos/Mov): an axis goes on in its
  * operation (a position move, torque or velocity control, or at rest) and
  * waits for the entry's trigger or the command's trigger events, checked
  * every cycle with the start triggers (triggers.h). When it fires, the axis
@@ -12,7 +13,11 @@
  *     in here;
  *   torque: the load model of torque.h from the current velocity, the torque
  *     at once or ramped by the entry's kind; the command mode becomes
- *     torque (2).
+ *     torque (2);
+ *   position: a move by the entry's profile from the current position and
+ *     velocity to the entry's target (a relative target counts from where
+ *     the axis is when the trigger fires); the command mode becomes
+ *     position (0).
  *
  * Until then the axis shows its operation with waitingForTrigger set. A
  * stop, a new start, losing the servo or the emergency stop drop the switch.
@@ -40,6 +45,10 @@ int32_t armVelocitySwitch(State& state, uint32_t commandId, const StartEntries& 
 /* 97/98: as 82/83 for the operation left (position: 65571, 65557; velocity:
  * 65571, 65560), then the torque entry's values (Torque::checkValues). */
 int32_t armTorqueSwitch(State& state, uint32_t commandId, const TorqueEntries& start);
+/* 103/104: position entries (kind 0 absolute, 1 relative) with a trigger or
+ * events. Per axis as 82/83 for the operation left (velocity: 65571, 65560;
+ * torque: 65573, 65566), then the profile. */
+int32_t armPositionSwitch(State& state, uint32_t commandId, const StartEntries& start);
 /* Whether axis a's switch still holds (nothing replaced its motion). */
 bool switchArmed(const Axis& a);
 /* The trigger of axis i's switch fired: the new control takes the axis. */

@@ -897,6 +897,43 @@ TEST_F(Switches, TorqueToVelocityOnAnEventAndVelocityToTorque) {
     EXPECT_EQ(axis(8).commandMode(), 2);
 }
 
+TEST_F(Switches, VelocityAndTorqueControlEndInAPositionMove) {
+    // Axis 4 runs at 100 u/s; past position 50 (position greater, input 25)
+    // a move to 200 takes it over from its speed, with no jump, and ends
+    // there as any move does.
+    ASSERT_EQ(send(81, jogRecord({{4, trapezoid(100, 1000, 1000)}})), 0);
+    ASSERT_EQ(send(103, posRecordWithEvents({{4, 200.0, trapezoid(100, 1000, 1000)}}, {{25, 4, 50.0}})), 0);
+    cycles(1);
+    EXPECT_EQ(axis(4).opState(), Velocity);
+    EXPECT_TRUE(axis(4).waitingForTrigger());
+    runUntil([&] { return axis(4).opState() == Pos; });
+    EXPECT_GT(axis(4).posCmd(), 50.0);
+    EXPECT_FALSE(axis(4).waitingForTrigger());
+    EXPECT_EQ(axis(4).detailOpState(), 200);
+    EXPECT_NEAR(axis(4).velocityCmd(), 100.0, 1e-9);
+    runUntil([&] { return axis(4).motionComplete(); });
+    EXPECT_NEAR(axis(4).posCmd(), 200.0, 1e-9);
+
+    // Axis 7 in torque control (5 u/s^2) moves 10 u on from where it is once
+    // faster than 1 u/s (velocity greater, input 28); torque is off then.
+    setMode(7, 2);
+    ASSERT_EQ(send(95, torqueRecord({{7, 10.0}})), 0);
+    ASSERT_EQ(send(104, posRecordWithEvents({{7, 10.0, trapezoid(2, 10, 10), 1}}, {{28, 7, 1.0}})), 0);
+    runUntil([&] { return axis(7).opState() == Pos; });
+    const double at = axis(7).posCmd();
+    EXPECT_EQ(axis(7).commandMode(), 0);
+    EXPECT_EQ(torqueCmd(7), 0.0);
+    runUntil([&] { return axis(7).motionComplete(); });
+    EXPECT_NEAR(axis(7).posCmd(), at + 10.0, 1e-9);
+
+    // What they refuse: the wrong operation or command mode, no trigger.
+    ASSERT_EQ(send(99, posRecord({{5, 1000.0, kTrap}})), 0);  // axis 5 in Pos
+    const Event past{25, 1, 0.0};
+    EXPECT_EQ(send(103, posRecordWithEvents({{5, 0.0, kTrap}}, {past})), 65560);
+    EXPECT_EQ(send(104, posRecordWithEvents({{1, 0.0, kTrap}}, {past})), 65573);
+    EXPECT_EQ(send(104, posRecord({{1, 0.0, kTrap}})), 65593);
+}
+
 TEST_F(Switches, RefusalsArmNothing) {
     ASSERT_EQ(send(81, jogRecord({{4, kTrap}})), 0);  // axis 4 in Velocity
     ASSERT_EQ(send(99, posRecord({{5, 1000.0, kTrap}})), 0);  // axis 5 in Pos
