@@ -74,6 +74,7 @@ class Class:
         self.fields = []       # (name, type, declarator)
         self.ctors = []        # lists of parms
         self.methods = {}      # name -> [(static, return type, parms)]
+        self.bases = []        # names of the base classes, as SWIG gives them
 
 
 def members(node):
@@ -118,6 +119,10 @@ def load(path):
         if a.get("feature_ignore") or not a.get("sym_name") or a.get("access", "public") != "public":
             continue
         cls = Class(a["sym_name"])
+        al = node.find("attributelist")
+        bl = al.find("baselist") if al is not None else None
+        if bl is not None:
+            cls.bases = [b.get("name", "").split("::")[-1] for b in bl.findall("base")]
         for m in members(node):
             b = attrs(m)
             if b.get("feature_ignore") or b.get("access", "public") != "public":
@@ -274,7 +279,10 @@ def result(types, name, ret):
 
 
 def class_stub(types, cls):
-    out = [f"class {cls.name}:", "    thisown: bool"]
+    # The bases the binding has (a derived record shows its base's fields).
+    bases = [b for b in cls.bases if b in types.classes]
+    head = f"class {cls.name}({', '.join(bases)}):" if bases else f"class {cls.name}:"
+    out = [head, "    thisown: bool"]
     for name in cls.constants:
         out.append(f"    {name}: ClassVar[int]")
     for name, ftype, decl in cls.fields:

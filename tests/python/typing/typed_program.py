@@ -53,3 +53,11 @@ def pythonic(axes: tuple[int, ...]) -> list[float]:
         except easy.ZyraError as error:
             print(error.code, error.text, error.module, easy.show(commands[0]))
         return [float(snap.axes["actualPos"][a]) for a in axes]
+
+
+def derived_classes(log: Z.Log) -> int:
+    """Fields and bases reached through a derived class."""
+    condition = Z.IoEventInput()
+    condition.ioBit.byteAddress = 3  # a field of the shared single-bit record
+    base: Z.EventInput = condition
+    return log.SetCustomLog(0, Z.CoreMotionLogInput()) + base.GetInputModuleId()
