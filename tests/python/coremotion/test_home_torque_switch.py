@@ -94,7 +94,12 @@ def test_each_home_type_ends_at_its_reference_plus_the_shift(cm, home_type, dire
     for _ in searches:
         # Paused at rest after a search, in the search's state + 1 (the status
         # shows the pause before this one until the engine's next cycle).
-        paused = lambda: status(cm, 0).homePaused and status(cm, 0).homeState - 1 != seen[-1]
+        # One status read for both: two reads may straddle the cycle after
+        # Continue (the old pause, then the next search's running state).
+        def paused():
+            s = status(cm, 0)
+            return s.homePaused and s.homeState - 1 != seen[-1]
+
         assert wait_until(paused, 10.0)
         seen.append(status(cm, 0).homeState - 1)
         assert not status(cm, 0).homeDone
