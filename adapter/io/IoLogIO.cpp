@@ -1,7 +1,7 @@
 // IoLogInput and IoLogOutput as Python sees them (see zyraApiPython/IoLogIO.h).
 #include "zyraApiPython/IoLogIO.h"
 
-#include "io/LogBlocks.h"
+#include "log/LogBlocks.h"
 #include "zyraApi/IoLogIO.h"
 
 namespace zyraApiPython {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ErrorText.h"
+#include "log/LogBlocks.h"
 #include "zyraApi/CoreMotionLogIO.h"
 #include "zyraApi/Log.h"
 #include "zyraApi/LogInputs.h"
@@ -18,60 +19,8 @@ char gErrorMessage[1024];
 char gErrorResult[1024];
 char gApiLogResult[1024];
 
-constexpr unsigned int kMaxLogData = 32768;
-
-// The bytes of a bytes-like object (bytes, bytearray); false for anything else.
-bool ReadBytes(PyObject* object, std::vector<uint8_t>* bytes) {
-    if (!object || object == Py_None) return false;
-    Py_buffer view;
-    if (PyObject_GetBuffer(object, &view, PyBUF_SIMPLE) != 0) {
-        PyErr_Clear();
-        return false;
-    }
-    const uint8_t* at = static_cast<const uint8_t*>(view.buf);
-    bytes->assign(at, at + view.len);
-    PyBuffer_Release(&view);
-    return true;
-}
-
-PyObject* ResultAndBytes(int result, const std::vector<uint8_t>& data, uint32_t size) {
-    return Py_BuildValue("(iy#)", result, reinterpret_cast<const char*>(data.data()),
-                         static_cast<Py_ssize_t>(result == 0 ? size : 0));
-}
-
-// GetInputData of any native input, into at most size bytes (zeroed first).
-PyObject* InputData(zyraApi::LogInput* native, unsigned int size) {
-    std::vector<uint8_t> data(size > kMaxLogData ? kMaxLogData : size, 0);
-    uint32_t dataSize = 0;
-    int result = native->GetInputData(data.empty() ? nullptr : data.data(),
-                                      static_cast<uint32_t>(data.size()), &dataSize);
-    if (result == 0 && dataSize > data.size()) result = ErrorCode::ArgumentOutOfRange;
-    return ResultAndBytes(result, data, dataSize);
-}
-
-int SetInput(zyraApi::LogInput* native, int moduleId, PyObject* data) {
-    std::vector<uint8_t> bytes;
-    if (!ReadBytes(data, &bytes)) return ErrorCode::ArgumentIsNull;
-    static const uint8_t kNone = 0;
-    return native->SetInputData(moduleId, bytes.empty() ? &kNone : bytes.data(),
-                                static_cast<uint32_t>(bytes.size()));
-}
-
-// SetLogOutput of any native output. The native decoder reads sample
-// sampleIndex of sampleSize bytes from the region's start: a region that
-// does not hold it is refused here (1555) before anything is read.
-int SetOutput(zyraApi::LogOutput* native, int moduleId, PyObject* inputData, PyObject* dataRegion,
-              unsigned int sampleSize, unsigned int sampleIndex, unsigned int outputIndex) {
-    std::vector<uint8_t> input, region;
-    if (!ReadBytes(inputData, &input) || !ReadBytes(dataRegion, &region))
-        return ErrorCode::ArgumentIsNull;
-    if ((uint64_t{sampleIndex} + 1) * sampleSize > region.size()) return ErrorCode::ArgumentOutOfRange;
-    static const uint8_t kNone = 0;
-    return native->SetLogOutput(moduleId, input.empty() ? &kNone : input.data(),
-                                static_cast<uint32_t>(input.size()),
-                                region.empty() ? &kNone : region.data(), sampleSize, sampleIndex,
-                                outputIndex);
-}
+using logblocks::InputData;
+using logblocks::SetInput;
 
 template <typename Record, typename Native>
 int ReadList(PyObject* list, int count, const char* name, const char* swigType,
@@ -129,7 +78,7 @@ zyraApi::LogOutput* LogApiLogOutput::Native() { return native_; }
 int LogApiLogOutput::SetLogOutput(int moduleId, PyObject* inputData, PyObject* dataRegion,
                                   unsigned int sampleSize, unsigned int sampleIndex,
                                   unsigned int outputIndex) {
-    return SetOutput(GetLogOutput(), moduleId, inputData, dataRegion, sampleSize, sampleIndex,
+    return logblocks::SetOutput(GetLogOutput(), moduleId, inputData, dataRegion, sampleSize, sampleIndex,
                      outputIndex);
 }
 
@@ -166,7 +115,7 @@ zyraApi::LogOutput* CoreMotionLogOutput::Native() { return native_; }
 int CoreMotionLogOutput::SetLogOutput(int moduleId, PyObject* inputData, PyObject* dataRegion,
                                       unsigned int sampleSize, unsigned int sampleIndex,
                                       unsigned int outputIndex) {
-    return SetOutput(GetLogOutput(), moduleId, inputData, dataRegion, sampleSize, sampleIndex,
+    return logblocks::SetOutput(GetLogOutput(), moduleId, inputData, dataRegion, sampleSize, sampleIndex,
                      outputIndex);
 }
 

@@ -2,7 +2,7 @@
 // zyraApiPython/UserMemoryLogIO.h).
 #include "zyraApiPython/UserMemoryLogIO.h"
 
-#include "io/LogBlocks.h"
+#include "log/LogBlocks.h"
 #include "zyraApi/UserMemoryLogIO.h"
 
 namespace zyraApiPython {

@@ -1,8 +1,7 @@
-// Data blocks of the log input/output classes of modules 14 and 18 between
-// Python (bytes) and the native objects: the same rules as the log module's
-// own classes.
-#ifndef ZYRA_ADAPTER_IO_LOGBLOCKS_H
-#define ZYRA_ADAPTER_IO_LOGBLOCKS_H
+// Data blocks of the log input/output classes of every module between
+// Python (bytes) and the native objects.
+#ifndef ZYRA_ADAPTER_LOG_LOGBLOCKS_H
+#define ZYRA_ADAPTER_LOG_LOGBLOCKS_H
 
 #include <cstdint>
 #include <vector>
