@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "EventBlocks.h"
 #include "Wire.h"
 #include "zyraApi/CommonEnums.h"
 
@@ -13,20 +14,8 @@ namespace {
 constexpr int32_t kEventModule = 16;
 constexpr int32_t kApiBufferModule = 12;
 
-// Steps 1 and 2 of every getter: the checks, then *dataSize 0 and the buffer
-// zeroed. 0 when the block may be written.
-int32_t Begin(uint8_t* buff, int32_t buffSize, int32_t* dataSize, int32_t blockSize) {
-    if (!buff) return ErrorCode::ArgumentIsNull;
-    if (buffSize < blockSize) return ErrorCode::ArgumentOutOfRange;
-    if (dataSize) *dataSize = 0;
-    std::memset(buff, 0, static_cast<size_t>(buffSize));
-    return 0;
-}
-
-int32_t CheckBlock(const uint8_t* data, int32_t dataSize, int32_t blockSize) {
-    if (!data) return ErrorCode::ArgumentIsNull;
-    return dataSize == blockSize ? 0 : ErrorCode::ArgumentOutOfRange;
-}
+using eventblocks::Begin;
+using eventblocks::CheckBlock;
 
 template <typename T>
 void Put(uint8_t* at, T value) {

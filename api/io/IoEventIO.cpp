@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "EventBlocks.h"
 #include "Wire.h"
 #include "zyraApi/CommonEnums.h"
 
@@ -12,19 +13,8 @@ namespace {
 
 constexpr int32_t kIoModule = 14;
 
-// The checks of every getter, then *dataSize 0 and the whole buffer zeroed.
-int32_t Begin(uint8_t* buff, int32_t buffSize, int32_t* dataSize, int32_t blockSize) {
-    if (!buff) return ErrorCode::ArgumentIsNull;
-    if (buffSize < blockSize) return ErrorCode::ArgumentOutOfRange;
-    if (dataSize) *dataSize = 0;
-    std::memset(buff, 0, static_cast<size_t>(buffSize));
-    return 0;
-}
-
-int32_t CheckBlock(const uint8_t* data, int32_t dataSize, int32_t blockSize) {
-    if (!data) return ErrorCode::ArgumentIsNull;
-    return dataSize == blockSize ? 0 : ErrorCode::ArgumentOutOfRange;
-}
+using eventblocks::Begin;
+using eventblocks::CheckBlock;
 
 // Output is 1; any other stored value goes out, and comes back, as Input.
 uint32_t SourceOut(IOSourceType::T source) { return source == IOSourceType::Output ? 1u : 0u; }
