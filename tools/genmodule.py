@@ -248,11 +248,11 @@ def adapter(m, gen):
     out += ["", "}  // namespace zyraApiPython", "",
             "// Public: owned by the module object (set from Python: the object given is",
             "// taken over).",
-            macro(f"ZYRA_{m.upper}_MEMBERS", [f"{mem.cls}* {mem.name};" for mem in m.members]), "",
+            macro(f"ZYRA_PY_{m.upper}_MEMBERS", [f"{mem.cls}* {mem.name};" for mem in m.members]), "",
             "// Private: creates the members and keeps them; DeleteMembers (called by the",
             "// destructor) deletes the members this object created, whatever the public",
             "// pointers hold then.",
-            macro(f"ZYRA_{m.upper}_MEMBER_PLUMBING",
+            macro(f"ZYRA_PY_{m.upper}_MEMBER_PLUMBING",
                   ["void CreateMembers();", "void DeleteMembers();", "struct Originals;",
                    "Originals* originals_ = nullptr;"]),
             "", "#endif", ""]

@@ -140,8 +140,8 @@ int ExportWith(Config_SystemParam* sys, Config_AxisParam* ax, bool needSys, bool
     if ((needSys && !sys) || (needAx && !ax)) return ErrorCode::ArgumentIsNull;
     std::unique_ptr<N::SystemParam> s = needSys ? std::make_unique<N::SystemParam>() : nullptr;
     std::unique_ptr<N::AxisParam> a = needAx ? std::make_unique<N::AxisParam>() : nullptr;
-    if (s) sys->GetData(s.get());
-    if (a) ax->GetData(a.get());
+    if (s && sys) sys->GetData(s.get());  // (s implies sys; said so for the compiler)
+    if (a && ax) ax->GetData(a.get());
     N config(nullptr);
     return call(config, s.get(), a.get());
 }
@@ -156,8 +156,8 @@ int ImportWith(Config_SystemParam* sys, Config_AxisParam* ax, bool needSys, bool
     N config(nullptr);
     const int result = call(config, s.get(), a.get());
     if (result != 0) return result;
-    if (s) sys->SetData(s.get());
-    if (a) ax->SetData(a.get());
+    if (s && sys) sys->SetData(s.get());
+    if (a && ax) ax->SetData(a.get());
     return 0;
 }
 

@@ -27,7 +27,7 @@ public:
     ~CoreMotion();
 
     // The member objects, from the manifest api/coremotion/module.toml.
-    ZYRA_COREMOTION_MEMBERS()
+    ZYRA_PY_COREMOTION_MEMBERS()
 
     // (0, 3, 6, 0, 0): result, major, minor, revision, fix.
     static PyObject* GetLibVersion();
@@ -55,7 +55,7 @@ public:
 
 private:
     zyraApi::CoreMotion* native_;
-    ZYRA_COREMOTION_MEMBER_PLUMBING()
+    ZYRA_PY_COREMOTION_MEMBER_PLUMBING()
 #endif
 };
 

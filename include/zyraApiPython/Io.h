@@ -27,7 +27,7 @@ public:
     Io(ZYRAApi* api);
     ~Io();
 
-    ZYRA_IO_MEMBERS()
+    ZYRA_PY_IO_MEMBERS()
 
     // (0, 3, 6, 0, 0): result, major, minor, revision, fix.
     static PyObject* GetLibVersion();
@@ -110,7 +110,7 @@ public:
 
 private:
     zyraApi::Io* native_;
-    ZYRA_IO_MEMBER_PLUMBING()
+    ZYRA_PY_IO_MEMBER_PLUMBING()
 #endif
 };
 

@@ -177,7 +177,7 @@ public:
     Log(ZYRAApi* api);
     ~Log();
 
-    ZYRA_LOG_MEMBERS()
+    ZYRA_PY_LOG_MEMBERS()
 
     // (0, 3, 6, 0, 0): result, major, minor, revision, fix.
     static PyObject* GetLibVersion();
@@ -247,7 +247,7 @@ public:
 
 private:
     zyraApi::Log* native_;
-    ZYRA_LOG_MEMBER_PLUMBING()
+    ZYRA_PY_LOG_MEMBER_PLUMBING()
 #endif
 };
 

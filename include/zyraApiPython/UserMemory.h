@@ -27,7 +27,7 @@ public:
     UserMemory(ZYRAApi* api);
     ~UserMemory();
 
-    ZYRA_USERMEMORY_MEMBERS()
+    ZYRA_PY_USERMEMORY_MEMBERS()
 
     // (0, 3, 6, 0, 0): result, major, minor, revision, fix.
     static PyObject* GetLibVersion();
@@ -86,7 +86,7 @@ public:
 
 private:
     zyraApi::UserMemory* native_;
-    ZYRA_USERMEMORY_MEMBER_PLUMBING()
+    ZYRA_PY_USERMEMORY_MEMBER_PLUMBING()
 #endif
 };
 
