@@ -532,12 +532,25 @@ void stopAxis(Axis& a, double dec, int32_t detail, double cycleSeconds) {
     toIdle(a);
 }
 
+// An axis in torque control stops as a move does: the torque comes off and
+// the axis is brought to rest from its speed with the stop's deceleration.
+void leaveTorque(State& s, uint32_t i) {
+    if (!s.torque->axis(i).active) return;
+    s.torque->release(i);
+    Axis& a = s.axes[i];
+    a.profile = Profile{};
+    a.kind = Kind::Pos;
+    a.active = true;
+    a.st.acc = 0;
+}
+
 }  // namespace
 
 void State::stop(const std::vector<uint32_t>& list, bool quick) {
     for (uint32_t i : list) {
         Axis& a = axes[i];
         if (a.drive->offline) continue;
+        leaveTorque(*this, i);
         if (quick) {
             stopAxis(a, params.settings(i).quickStopDec, kDetQuickStop, cycleSeconds);
         } else {
@@ -550,6 +563,7 @@ void State::stopWith(uint32_t commandId, const std::vector<AxisValue>& items) {
     for (const auto& item : items) {
         Axis& a = axes[item.first];
         if (a.drive->offline) continue;
+        leaveTorque(*this, item.first);
         double dec = item.second;
         if (commandId == kTimedStop) {
             // Reaches rest after the given time [ms].

@@ -691,6 +691,28 @@ TEST_F(TorqueControl, TorqueAcceleratesTheLoadAsTorqueOverInertia) {
     EXPECT_EQ(send(96, axisList({7})), 65565);
 }
 
+TEST_F(TorqueControl, EveryStopEndsTorqueControl) {
+    // Stop, quick stop, stop with a deceleration, timed stop and the
+    // velocity stops take the torque off and bring the axis to rest.
+    const std::pair<uint32_t, Bytes> stops[] = {
+        {108, axisList({7})}, {110, axisList({7})}, {109, axisValueList({{7, 100.0}})},
+        {111, axisValueList({{7, 50.0}})}, {84, axisList({7})}, {85, axisList({7})},
+    };
+    for (const auto& [cmd, rec] : stops) {
+        ASSERT_EQ(send(95, torqueRecord({{7, 10.0}})), 0);
+        cycles(100);
+        ASSERT_GT(axis(7).velocityCmd(), 0.4);
+        ASSERT_EQ(send(cmd, rec), 0) << cmd;
+        const uint64_t n = runUntil([&] { return axis(7).opState() == Idle; });
+        EXPECT_EQ(torqueCmd(7), 0.0) << cmd;
+        EXPECT_EQ(axis(7).velocityCmd(), 0.0) << cmd;
+        if (cmd == 111) {
+            EXPECT_NEAR(static_cast<double>(n), 50.0, 1.0);  // at rest after 50 ms
+        }
+        EXPECT_EQ(send(96, axisList({7})), 65565) << cmd;  // no longer in torque control
+    }
+}
+
 TEST_F(TorqueControl, FrictionRampsSpeedAndTorqueLimits) {
     // Viscous friction: the velocity settles at torque / friction.
     ASSERT_EQ(send(95, torqueRecord({{8, 1.0}})), 0);
