@@ -223,17 +223,8 @@ const char* ZYRAApi::ErrorToString(int errorCode) {
 }
 
 const char* ZYRAApi::ApiLogToString(PyObject* record, int length) {
-    std::vector<uint32_t> items;
-    int result = lists::ReadUInt32(record, length, &items);
-    if (result == 0) {
-        std::vector<uint8_t> bytes(items.begin(), items.end());  // the low byte of each
-        result = zyraApi::ZYRAApi::ApiLogToString(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                  gApiLogResult, sizeof gApiLogResult);
-    }
-    if (result != 0)
-        std::snprintf(gApiLogResult, sizeof gApiLogResult, "ApiLogToString failed :[%08x]",
-                      static_cast<unsigned>(result));
-    return gApiLogResult;
+    return ApiLogText(&zyraApi::ZYRAApi::ApiLogToString, record, length, gApiLogResult,
+                      sizeof gApiLogResult);
 }
 
 }  // namespace zyraApiPython

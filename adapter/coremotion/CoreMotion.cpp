@@ -16,7 +16,9 @@ namespace {
 // Text handed to Python; shared by all callers.
 char gErrorMessage[1024];
 char gErrorResult[1024];
-char gApiLogResult[1024];
+// As large as the narrow layer's work buffer, so that a long record (a
+// 128-entry start, a 128-axis parameter answer) comes back as its text.
+char gApiLogResult[131072];
 }  // namespace
 
 CoreMotion::CoreMotion() : native_(new zyraApi::CoreMotion()) { CreateMembers(); }
@@ -72,17 +74,8 @@ const char* CoreMotion::ErrorToString(int errorCode) {
 }
 
 const char* CoreMotion::ApiLogToString(PyObject* record, int length) {
-    std::vector<uint32_t> items;
-    int result = lists::ReadUInt32(record, length, &items);
-    if (result == 0) {
-        std::vector<uint8_t> bytes(items.begin(), items.end());  // the low byte of each
-        result = zyraApi::CoreMotion::ApiLogToString(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                     gApiLogResult, sizeof gApiLogResult);
-    }
-    if (result != 0)
-        std::snprintf(gApiLogResult, sizeof gApiLogResult, "ApiLogToString failed :[%08x]",
-                      static_cast<unsigned>(result));
-    return gApiLogResult;
+    return ApiLogText(&zyraApi::CoreMotion::ApiLogToString, record, length, gApiLogResult,
+                      sizeof gApiLogResult);
 }
 
 int CoreMotion::ClearVibrationStatus(int axis) { return native_->ClearVibrationStatus(axis); }

@@ -16,7 +16,7 @@ namespace {
 
 char gErrorMessage[1024];
 char gErrorResult[1024];
-char gApiLogResult[65536];
+char gApiLogResult[131072];
 
 constexpr int kMaxArray = 253952;
 
@@ -72,17 +72,8 @@ PyObject* UserMemory::GetVersion() {
 }
 
 const char* UserMemory::ApiLogToString(PyObject* record, int length) {
-    std::vector<uint32_t> items;
-    int result = lists::ReadUInt32(record, length, &items);
-    if (result == 0) {
-        std::vector<uint8_t> bytes(items.begin(), items.end());  // the low byte of each
-        result = zyraApi::UserMemory::ApiLogToString(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                gApiLogResult, sizeof gApiLogResult);
-    }
-    if (result != 0)
-        std::snprintf(gApiLogResult, sizeof gApiLogResult, "ApiLogToString failed :[%08x]",
-                      static_cast<unsigned>(result));
-    return gApiLogResult;
+    return ApiLogText(&zyraApi::UserMemory::ApiLogToString, record, length, gApiLogResult,
+                      sizeof gApiLogResult);
 }
 
 const char* UserMemory::ErrorToString(int errorCode) {

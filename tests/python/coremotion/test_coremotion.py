@@ -530,3 +530,18 @@ def test_member_objects_moved_between_modules_are_freed_once(seam):
     assert replaced.IsDeviceValid()
     del second, replaced
     gc.collect()
+
+
+def test_a_128_entry_start_reads_back_as_text():
+    # StartPos (99) of 128 axes: 4 + 128 * 144 bytes; axis at 128 and target
+    # at 136 of each entry. Its text is far longer than 1023 characters.
+    payload = struct.pack("<I", 128) + b"".join(
+        bytes(128) + struct.pack("<I4xd", axis, 10.0 * axis) for axis in range(128))
+    header = struct.pack("<H", 99) + bytes([0, 3, 6, 0, 10, 0])
+    header += struct.pack("<iI", 0, len(payload)) + bytes(16)
+    record = list(header + payload)
+    text = Z.CoreMotion.ApiLogToString(record, len(record))
+    assert text.startswith("StartPos[0]: axis: 0, target: 0.000000, profile: Trapezoidal")
+    assert text.endswith("StartPos[127]: axis: 127, target: 1270.000000, profile: Trapezoidal, "
+                         "vel: 0.000000, acc: 0.000000, dec: 0.000000")
+    assert len(text) > 1023
