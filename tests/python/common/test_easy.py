@@ -97,6 +97,8 @@ def test_wait_all_times_out_and_lets_other_threads_run(namespace):
 
 def test_ctrl_c_ends_a_long_wait_at_once(namespace):
     program = (
+        "import signal\n"
+        "signal.signal(signal.SIGINT, signal.default_int_handler)  # may come in ignored\n"
         "import ZYRAApiPython as Z\n"
         "from ZYRAApiPython import easy\n"
         "with easy.Device() as d:\n"

@@ -48,7 +48,9 @@ def test_other_threads_run_during_a_wait(device):
 
 
 CHILD = textwrap.dedent("""
-    import sys, time
+    import signal, sys, time
+    # Started from a background shell, SIGINT may come in ignored.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     import ZYRAApiPython as Z
     api = Z.ZYRAApi()
     assert api.CreateDevice("", Z.DeviceType_DeviceTypeNormal, 0) == 0
